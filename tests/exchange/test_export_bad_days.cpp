@@ -314,9 +314,10 @@ TEST_F(BadDaysTest, AKilledExportLeavesEachSetWholeAndTheNextExportItsLeftovers)
             if (placed > 0 && placed < 4) cut.insert(stem);
             if (!cut.contains(stem)) wholeSet(stem);
         }
-        // Temporary files only ever carry the fixed names.
+        // Temporary and kept old files only ever carry the fixed names.
         QStringList temporaries;
-        for (const QString& f : finals) temporaries << QFileInfo(temporaryPath(f)).fileName();
+        for (const QString& f : finals)
+            temporaries << QFileInfo(temporaryPath(f)).fileName() << QFileInfo(keptPath(f)).fileName();
         for (const QString& name : folderEntries(outDir())) {
             if (name.startsWith('.')) {
                 EXPECT_TRUE(temporaries.contains(name)) << name.toStdString();

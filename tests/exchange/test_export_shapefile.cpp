@@ -358,18 +358,17 @@ TEST_F(ShapefileFailureTest, AFailureInAnySetReplacesNoSet) {
     EXPECT_EQ(folderEntries(outDir()), before);
 }
 
-// A rename that fails once others went through: the message names the files replaced.
-TEST_F(ShapefileFailureTest, ARenameRefusedHalfWayNamesTheFilesReplaced) {
+// A rename that fails once others went through: the files it put where none stood go,
+// and the message names the file that failed.
+TEST_F(ShapefileFailureTest, ARenameRefusedHalfWayLeavesNoneOfTheNewFiles) {
     context.beforeRename = [this](const QString& name) {
         if (name == out(QStringLiteral("r_tl.dbf"))) QDir().mkpath(name + QStringLiteral("/keep"));  // in the way
     };
+    QStringList before = folderEntries(outDir()) << QStringLiteral("r_tl.dbf");
+    before.sort();
     run(1, out(QStringLiteral("r.shp")), true, true, true, false, false);
-    QStringList replaced;
-    for (const char* name : {"r_w.shp", "r_w.shx", "r_w.dbf", "r_w.cpg", "r_tl.shp", "r_tl.shx"})
-        replaced << out(QLatin1String(name));
-    expectFailure(failureText(out(QStringLiteral("r_tl.dbf"))) +
-                  QStringLiteral("\nFichiers déjà remplacés par le nouvel enregistrement :\n") + replaced.join('\n'));
-    for (const QString& name : folderEntries(outDir())) EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+    expectFailure(failureText(out(QStringLiteral("r_tl.dbf"))));
+    EXPECT_EQ(folderEntries(outDir()), before);
 }
 
 // Outside tools read our accents through the .cpg; what Windows-1252 cannot hold is "?";

@@ -1,8 +1,9 @@
 #pragma once
 // A file step of an export failed: the message (msgEchecFichier, shared with the GPS
 // transfers) names the file the user knows of (the final name of the file being
-// written, not its temporary name), and the files already replaced when the failure
-// came while the new files were being put in place.
+// written, not its temporary name), and the files that stayed replaced when the
+// failure came while the new files were being put in place (none unless a file could not
+// be put back).
 
 #include <QString>
 #include <QStringList>

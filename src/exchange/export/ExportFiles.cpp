@@ -2,7 +2,10 @@
 
 #include "DroitsFichier.h"
 #include "ExportFailure.h"
+#include "ExportLock.h"
 #include "FichierCible.h"
+#include "KeptOldFiles.h"
+#include "RemplacementRefuse.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,7 +13,6 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 QString errorText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
 const QString kHeld = QStringLiteral("un autre enregistrement écrit ce fichier");
+const QString kReplaced = QStringLiteral("le fichier temporaire a été remplacé");
 
 // fsync of a folder by its name; 0 or the error number.
 int syncFolder(const QString& path) {
@@ -39,14 +42,6 @@ int syncFolder(const QString& path) {
     return e;
 }
 
-// An exclusive lock without waiting: 0, or the error number (EWOULDBLOCK: held elsewhere).
-int lockNow(int fd) {
-    int rc;
-    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
-}
-
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The stem cut, without splitting a character, so that its UTF-8 takes at most room bytes.
@@ -55,13 +50,12 @@ QString cutTo(QString stem, qsizetype room) {
     return stem;
 }
 
-}  // namespace
-
-QString temporaryPath(const QString& finalPath) {
+// finalPath with a dot before its name and the tag before its suffix.
+QString dotPath(const QString& finalPath, QLatin1StringView tag) {
     const QFileInfo info(finalPath);
     const QString name = info.fileName(), suffix = info.suffix();
     QString stem = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
-    const QString tail = QStringLiteral(".tmp") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    const QString tail = tag + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
     if (native(QLatin1Char('.') + stem + tail).size() > NAME_MAX) {
         // The digest keeps apart two long names that begin alike; it depends on the stem
         // only, so that the files of a set share their temporary stem as their names do.
@@ -73,6 +67,12 @@ QString temporaryPath(const QString& finalPath) {
     }
     return QDir(info.path()).filePath(QLatin1Char('.') + stem + tail);
 }
+
+}  // namespace
+
+QString temporaryPath(const QString& finalPath) { return dotPath(finalPath, QLatin1StringView(".tmp")); }
+
+QString keptPath(const QString& finalPath) { return dotPath(finalPath, QLatin1StringView(".old")); }
 
 QString replacedFile(const QString& finalPath) {
     const std::optional<QString> target = fichierCible(finalPath);
@@ -132,6 +132,7 @@ QString ExportFiles::reserve(const QString& finalPath, const QString& temp, Save
     Entry e{finalPath, kind == SaveName::Working ? finalPath : replacedFile(finalPath), temp, kind};
     if (e.temp.isEmpty()) e.temp = temporaryPath(e.target);
     removeLeftover(e.temp, finalPath);
+    if (kind == SaveName::User) removeLeftover(keptPath(e.target), finalPath);
     entries_.push_back(e);
     return e.temp;
 }
@@ -167,36 +168,45 @@ bool ExportFiles::own(const Entry& e) const {
     return e.fd >= 0 && ::lstat(native(e.temp).constData(), &now) == 0 && now.st_dev == e.dev && now.st_ino == e.ino;
 }
 
-void ExportFiles::checkOwn(const Entry& e, const QStringList& replaced) const {
-    if (!own(e)) throw ExportFileError(e.path, QStringLiteral("le fichier temporaire a été remplacé"), replaced);
-}
-
 void ExportFiles::removeAfter(const QString& path) { stale_ << path; }
 
 QStringList ExportFiles::commit() {
     struct stat st {};
     for (const Entry& e : entries_) {
-        // A folder under a final name is in the way, and nothing is replaced; nor is a file
-        // that the user made read-only (root, who may write any file, is not stopped).
+        // A folder, a device, a pipe or a socket under a final name is in the way, and
+        // nothing is replaced; nor is a file that the user made read-only (root, who may
+        // write any file, is not stopped), nor one whose rename the kernel would refuse.
+        // A working file is replaced whatever stands at its name, but a folder.
         const QByteArray target = native(e.target);
         const bool user = e.kind == SaveName::User;
         const bool exists = (user ? ::stat(target.constData(), &st) : ::lstat(target.constData(), &st)) == 0;
         if (exists && S_ISDIR(st.st_mode)) throw ExportFileError(e.path, QStringLiteral("un dossier porte ce nom"));
+        if (user && exists && !S_ISREG(st.st_mode))
+            throw ExportFileError(e.path, QStringLiteral("ce nom n'est pas celui d'un fichier"));
         if (user && exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
             throw ExportFileError(e.path, errorText(errno));
-        checkOwn(e, {});
-        if (user && exists && S_ISREG(st.st_mode)) transmetDroits(e.target, st, e.fd);
+        if (const int refus = user && exists ? refusRemplacement(e.target, st) : 0; refus != 0)
+            throw ExportFileError(e.path, errorText(refus));
+        if (!own(e)) throw ExportFileError(e.path, kReplaced);
+        if (user && exists) transmetDroits(e.target, st, e.fd);
         if (::fsync(e.fd) != 0) throw ExportFileError(e.path, errorText(errno));
     }
-    QStringList replaced;
+    // Until the last rename, each old file stays under a second name, so that a failed
+    // rename puts back the files already replaced; the last one needs none.
+    KeptOldFiles olds;
     for (Entry& e : entries_) {
         if (beforeRename) beforeRename(e.path);
-        checkOwn(e, replaced);
-        if (std::rename(native(e.temp).constData(), native(e.target).constData()) != 0)
-            throw ExportFileError(e.path, errorText(errno), replaced);
+        if (!own(e)) throw ExportFileError(e.path, kReplaced, olds.putBack());
+        if (e.kind == SaveName::User && &e != &entries_.back()) olds.keep(e.path, e.target, e.dev, e.ino);
+        if (std::rename(native(e.temp).constData(), native(e.target).constData()) != 0) {
+            const int err = errno;
+            throw ExportFileError(e.path, errorText(err), olds.putBack());
+        }
         e.placed = true;
-        replaced << e.path;
     }
+    olds.drop();
+    QStringList replaced;
+    for (const Entry& e : entries_) replaced << e.path;
     // Every stale file that can go goes; those that stay do not undo a complete save.
     QStringList stayed;
     for (const QString& path : stale_)

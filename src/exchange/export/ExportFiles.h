@@ -26,6 +26,9 @@ namespace sotrix {
 // The temporary name of finalPath: a dot before its name and ".tmp" before its suffix;
 // a stem too long for the file system is cut and ends with a digest of the whole.
 QString temporaryPath(const QString& finalPath);
+// The name under which a save keeps the old file at finalPath until its last rename
+// (KeptOldFiles.h): as the temporary name, with ".old" for ".tmp".
+QString keptPath(const QString& finalPath);
 // The file that saving finalPath replaces: finalPath, or the file its links lead to.
 // Throws ExportFileError naming finalPath when its links lead nowhere.
 QString replacedFile(const QString& finalPath);
@@ -61,9 +64,11 @@ public:
 
     // Syncs every temporary file to disk, then renames each over the file it replaces,
     // removes the stale files and syncs the folders. A replaced file's rights go to its
-    // new file (DroitsFichier.h); a file the process may not write is not replaced.
-    // Throws ExportFileError naming the file that failed and the files replaced before
-    // it. Returns the stale files that could not be removed.
+    // new file (DroitsFichier.h); a file the process may not write, or whose rename the
+    // kernel would refuse, is not replaced, nor anything but a regular file. When a
+    // rename fails, the files replaced before it are put back. Throws ExportFileError
+    // naming the file that failed and the files that stayed replaced. Returns the stale
+    // files that could not be removed.
     QStringList commit();
 
     // Test seam: called with the final name before each rename.
@@ -83,8 +88,6 @@ private:
     Entry& entryOf(const QString& temp);
     // Locks and identifies the file open as e.fd.
     void take(Entry& e);
-    // Throws unless temp still names the file this export made.
-    void checkOwn(const Entry& e, const QStringList& replaced) const;
     bool own(const Entry& e) const;
 
     std::vector<Entry> entries_;
