@@ -14,16 +14,21 @@
 #include <grp.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -432,10 +437,49 @@ QString rights(const QString& file) {
            runProgram(QStringLiteral("getfattr"), {QStringLiteral("-d"), QStringLiteral("--absolute-names"), file}).out;
 }
 
+// What stands at a name: its type, inode and device numbers, through its links and of the
+// name itself.
+std::array<quint64, 5> identity(const QString& file) {
+    struct stat name {}, end {};
+    ::lstat(QFile::encodeName(file).constData(), &name);
+    ::stat(QFile::encodeName(file).constData(), &end);
+    return {name.st_mode, name.st_ino, end.st_mode, end.st_ino, end.st_rdev};
+}
+
+// What stands at the name of the file the save may not touch.
+enum Stands { AFile, ADevice, APipe, ASocket, ALinkToADevice, AFileMadeImmutableAtItsRename };
+
+// Puts a node of that kind at file (a link to a device beside it); false on failure.
+bool makeNode(const QString& file, Stands kind) {
+    const QByteArray name = QFile::encodeName(file), device = QFile::encodeName(file + QStringLiteral(".null"));
+    ::unlink(name.constData());
+    switch (kind) {
+    case ADevice: return ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    case APipe: return ::mkfifo(name.constData(), 0666) == 0;
+    case ASocket: return ::mknod(name.constData(), S_IFSOCK | 0666, 0) == 0;
+    case ALinkToADevice:
+        return ::mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 && ::symlink(device.constData(), name.constData()) == 0;
+    default: return false;
+    }
+}
+
+// Marks file immutable, as chattr +i does.
+void makeImmutable(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags |= FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) ::close(fd);
+}
+
 // Each new file gets the rights of the one it replaces, compaction's too; a read-only file
 // stops its owner's save (root's goes on); a side file of the old set that cannot go is
-// named after the complete save, and the others go. In a shared folder (as /tmp); rows
-// that say so save as an unprivileged user where the test is root.
+// named after the complete save, and the others go. A save refused, at the first check or
+// at a rename half-way, leaves every file as it was, the same file at each name (a device,
+// a pipe or a socket in the way included), and nothing of its own. In a shared folder (as
+// /tmp); rows that say so save as an unprivileged user where the test is root.
 TEST_F(BadDaysTest, ASaveKeepsWhoMayUseItsFilesAndLeavesThoseItMayNotTouch) {
     seed();
     const auto cmd = [](const char* text) { return QString::fromUtf8(text).split(u' '); };
@@ -451,6 +495,7 @@ TEST_F(BadDaysTest, ASaveKeepsWhoMayUseItsFilesAndLeavesThoseItMayNotTouch) {
         QList<QStringList> fileSetup;
         bool root, other, ramfs;   // needs root; saved by 65534; on a file system without ACLs
         Result result;
+        Stands stands = AFile;
     } rows[] = {
         {"GPX with an ACL", 2, {acl}, nullptr, {}, false, false, false, Saved},
         {"a set, every file with an ACL and an attribute", 1, {acl, tag}, nullptr, {}, false, false, false, Saved},
@@ -465,6 +510,16 @@ TEST_F(BadDaysTest, ASaveKeepsWhoMayUseItsFilesAndLeavesThoseItMayNotTouch) {
         {"a folder named like an index", 1, {}, "x_w.ind", {cmd("rm"), cmd("mkdir")}, false, false, false, Named},
         {"an immutable index", 1, {}, "x_w.qix", {cmd("chattr +i")}, true, false, false, Named},
         {"another user's index", 1, {mine}, "x_w.sbn", {theirs}, true, true, false, Named},
+        {"a GPX over a device", 2, {}, "x.gpx", {}, true, false, false, Refused, ADevice},
+        {"a CSV over a pipe", 3, {}, "x.csv", {}, false, false, false, Refused, APipe},
+        {"a GPX over a socket", 2, {}, "x.gpx", {}, false, false, false, Refused, ASocket},
+        {"a CSV through a link to a device", 3, {}, "x.csv", {}, true, false, false, Refused, ALinkToADevice},
+        {"a set with one member a device", 1, {}, "x_tl.dbf", {}, true, false, false, Refused, ADevice},
+        {"a set with one append-only member", 1, {}, "x_tl.dbf", {cmd("chattr +a")}, true, false, false, Refused},
+        {"a set with another user's member in a sticky folder", 1, {mine}, "x_tl.dbf", {theirs, cmd("chmod 0666")},
+         true, true, false, Refused},
+        {"a set with a member made immutable at its rename", 1, {}, "x_tl.dbf", {}, true, false, false, Refused,
+         AFileMadeImmutableAtItsRename},
     };
     for (const QString& f : {home(), outDir(), path(QStringLiteral("sotrix.mdb"))})
         ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), f == home() || f == outDir() ? 0755 : 0644), 0);
@@ -493,32 +548,43 @@ TEST_F(BadDaysTest, ASaveKeepsWhoMayUseItsFilesAndLeavesThoseItMayNotTouch) {
         if (row.type == 1)
             for (const char* ext : {"prj", "qpj", "qix", "sbn", "sbx", "fbn", "fbx", "ain", "aih", "atx", "idm", "ind"})
                 sideFiles << folder.filePath(QStringLiteral("x_w.") + QLatin1String(ext));
+        const bool node = row.stands != AFile && row.stands != AFileMadeImmutableAtItsRename;
         QMap<QString, QString> before;
+        QMap<QString, std::array<quint64, 5>> was;
         for (const QString& f : files + sideFiles) {
-            if (row.type != 0) writeBytes(f, "old");
+            if (node && f == special) ASSERT_TRUE(makeNode(f, row.stands)) << f.toStdString();
+            else if (row.type != 0) writeBytes(f, "old");
             for (const QStringList& p : row.setup + (f == special ? row.fileSetup : QList<QStringList>()))
                 ASSERT_TRUE((p == mine && ::geteuid() != 0) || runProgram(p[0], p.mid(1) << f).exitCode == 0)
                     << p.join(' ').toStdString();
             before[f] = rights(f);
+            was[f] = identity(f);
         }
         setFlags(true, true);
         Child child([&](int fd) {
             if (row.other && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
                 ::_exit(1);
+            if (row.stands == AFileMadeImmutableAtItsRename)
+                context.beforeRename = [&](const QString& file) {
+                    if (file == special) makeImmutable(special);
+                };
             if (row.type == 0) compactDatabase(name, path(QStringLiteral("non_compactee.mdb")));
             else run(row.type, name, true, true, true, true, false);
             sendAll(fd, encode());
         });
         const Outcome o = decode(child.finish());
-        if (row.file) runProgram(QStringLiteral("chattr"), {QStringLiteral("-i"), special});
+        if (row.file) runProgram(QStringLiteral("chattr"), {QStringLiteral("-ia"), special});
         const QString stayed = QStringLiteral("Les fichiers suivants décrivent l'ancien contenu et n'ont pas pu être supprimés ; "
                                               "un SIG peut les utiliser et masquer des objets :\n");
         EXPECT_EQ(o.messages, row.result == Refused ? QStringList{failureText(special)}
                               : row.result == Named ? QStringList{stayed + special} : QStringList());
         for (const QString& f : files) {
             EXPECT_EQ(rights(f).toStdString(), before[f].toStdString());
-            EXPECT_TRUE(row.type == 0 || (readBytes(f) == "old") == (row.result == Refused)) << f.toStdString();
+            EXPECT_TRUE(row.type == 0 || (node && f == special) || (readBytes(f) == "old") == (row.result == Refused))
+                << f.toStdString();
+            EXPECT_TRUE(row.result != Refused || identity(f) == was[f]) << f.toStdString() << " is another file";
         }
+        for (const QString& entry : folderEntries(folder.path())) EXPECT_FALSE(entry.startsWith('.')) << entry.toStdString();
         for (const QString& f : sideFiles)
             EXPECT_EQ(QFileInfo::exists(f), row.result == Refused || f == special) << f.toStdString();
     }
