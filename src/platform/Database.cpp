@@ -482,6 +482,8 @@ void compactDatabase(const QString& path, const QString& tempPath) {
     struct stat st {};
     if (::stat(cibleC.constData(), &st) != 0)
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("impossible de lire %1").arg(cible));
+    // A device, a pipe or a socket is never replaced by a file.
+    if (!S_ISREG(st.st_mode)) throw DbError(SQLITE_CANTOPEN, QStringLiteral("%1 n'est pas un fichier").arg(cible));
     retireCopie(copie);  // what a killed compaction left
     try {
         // The copy has the rights of the file it replaces (DroitsFichier.h) before it

@@ -8,9 +8,11 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace sotrix {
 namespace {
@@ -197,6 +199,18 @@ TEST_F(DatabaseTest, FailedCompactionLeavesTheDatabaseUntouched) {
     EXPECT_THROW(compactDatabase(databasePath(), blocker), DbError);
     EXPECT_EQ(readAll(databasePath()), before);
     EXPECT_TRUE(QFileInfo(blocker).isDir());
+
+    // A workspace whose link leads to a device: the device stays that device.
+    const QByteArray device = QFile::encodeName(path(QStringLiteral("peripherique")));
+    if (::geteuid() != 0 || ::mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        std::printf("[  NOTE    ] a link to a device: not run, needs root\n");
+    } else {
+        const QString link = path(QStringLiteral("lien.mdb"));
+        ASSERT_TRUE(QFile::link(QFile::decodeName(device), link));
+        EXPECT_THROW(compactDatabase(link, path(QStringLiteral("copie.mdb"))), DbError);
+        struct stat st {};
+        EXPECT_TRUE(::stat(device.constData(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3));
+    }
 
     // An open connection refuses compaction too.
     DbGuard db;
