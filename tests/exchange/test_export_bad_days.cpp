@@ -465,13 +465,12 @@ bool makeNode(const QString& file, Stands kind) {
 
 // Marks file immutable, as chattr +i does.
 void makeImmutable(const QString& file) {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    QFile f(file);
     int flags = 0;
-    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    if (f.open(QIODevice::ReadOnly) && ::ioctl(f.handle(), FS_IOC_GETFLAGS, &flags) == 0) {
         flags |= FS_IMMUTABLE_FL;
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        ::ioctl(f.handle(), FS_IOC_SETFLAGS, &flags);
     }
-    if (fd >= 0) ::close(fd);
 }
 
 // Each new file gets the rights of the one it replaces, compaction's too; a read-only file
