@@ -49,9 +49,9 @@ inline constexpr qsizetype kCheminMaxCatalogue = 254;
 ResultatCatalogue verifieChemins(const QStringList& rasters);
 
 // Runs gdaltindex <catalogue> <raster> for each raster in order, calling step after each
-// run, once verifieChemins accepts them all (else none runs), and stops at the first run that does not start, times out, exits non-zero or leaves
-// no regular file at the catalogue path. The paths are stored as their own bytes, not
-// recoded to a code page.
+// run, once verifieChemins accepts them all (else none runs), and stops at the first run
+// that does not start, times out, exits non-zero or leaves no regular file at the
+// catalogue path. The paths are stored as their own bytes, not recoded to a code page.
 ResultatCatalogue creeCatalogue(const QString& catalogue, const QStringList& rasters,
                                 const std::function<void()>& step, int timeoutMs = kDelaiGdaltindexMs);
 
