@@ -409,9 +409,12 @@ Transaction::~Transaction() {
     if (level_ == 0) {
         sqlite3_exec(db_.handle(), "rollback", nullptr, nullptr, nullptr);
         // After a failed write (a full disk, a file-size limit) SQLite leaves the old pages
-        // in its journal for the next reader to put back: this read does it now, so that
-        // the file holds the old rows again and the journal goes.
-        sqlite3_exec(db_.handle(), "select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
+        // in its journal for the next reader to put back: a read does it now, so that the
+        // file holds the old rows again and the journal goes.
+        const QByteArray journal = QByteArray(sqlite3_db_filename(db_.handle(), "main")) + "-journal";
+        struct stat st {};
+        if (::lstat(journal.constData(), &st) == 0)
+            sqlite3_exec(db_.handle(), "select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
     } else {
         const QByteArray sql = QStringLiteral("rollback to sp%1; release sp%1").arg(level_).toUtf8();
         sqlite3_exec(db_.handle(), sql.constData(), nullptr, nullptr, nullptr);
