@@ -3,6 +3,7 @@
 #include "MapServerRenderer.h"
 #include "NumericLocale.h"
 #include "ReferenceLayerCommands.h"
+#include "Signaux.h"
 #include "TransferCommands.h"
 #include "frmAccueil.h"
 
@@ -11,6 +12,7 @@
 #include <QTranslator>
 
 int main(int argc, char** argv) {
+    sotrix::ignoreLimiteTailleFichier();
     QApplication app(argc, argv);
     sotrix::useCNumericLocale();
     // The interface is French: Qt's own buttons and dialogs ("Oui", "Annuler") too.

@@ -19,12 +19,20 @@ void videDonnees() {
     compacteDb();
 }
 
+namespace {
+
+QString copieCompaction() { return appPath(QStringLiteral("non_compactee.mdb")); }
+
+}  // namespace
+
 void compacteDb() {
     try {
-        compactDatabase(databasePath(), appPath(QStringLiteral("non_compactee.mdb")));
+        compactDatabase(databasePath(), copieCompaction());
     } catch (const DbError&) {
         // The database simply stays uncompacted.
     }
 }
+
+void retireCompactionInterrompue() { retireCompactionInterrompue(databasePath(), copieCompaction()); }
 
 }  // namespace sotrix

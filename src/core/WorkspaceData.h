@@ -14,4 +14,8 @@ void videDonnees();
 // a full disk) is silent and leaves the file as it was.
 void compacteDb();
 
+// Removes what a compaction killed before its end left at "non_compactee.mdb" and its
+// journal. Called at start-up once the workspace lock is held.
+void retireCompactionInterrompue();
+
 }  // namespace sotrix

@@ -408,6 +408,13 @@ Transaction::~Transaction() {
     // A failed rollback has nothing better to do: SQLite rolls back on close anyway.
     if (level_ == 0) {
         sqlite3_exec(db_.handle(), "rollback", nullptr, nullptr, nullptr);
+        // After a failed write (a full disk, a file-size limit) SQLite leaves the old pages
+        // in its journal for the next reader to put back: a read does it now, so that the
+        // file holds the old rows again and the journal goes.
+        const QByteArray journal = QByteArray(sqlite3_db_filename(db_.handle(), "main")) + "-journal";
+        struct stat st {};
+        if (::lstat(journal.constData(), &st) == 0)
+            sqlite3_exec(db_.handle(), "select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
     } else {
         const QByteArray sql = QStringLiteral("rollback to sp%1; release sp%1").arg(level_).toUtf8();
         sqlite3_exec(db_.handle(), sql.constData(), nullptr, nullptr, nullptr);
@@ -466,17 +473,28 @@ void retireCopie(const QStringList& fichiers) {
     }
 }
 
+// The copy and its journal that compacting path (whose links lead to cible) makes.
+// Through a symbolic link the copy is made beside the target, so that the rename stays
+// on its file system.
+QStringList nomsCopie(const QString& path, const QString& cible, const QString& tempPath) {
+    const QString temp =
+        cible == path ? tempPath : QFileInfo(cible).dir().filePath(QFileInfo(tempPath).fileName());
+    return {temp, temp + QStringLiteral("-journal")};
+}
+
 }  // namespace
+
+void retireCompactionInterrompue(const QString& path, const QString& tempPath) {
+    if (const std::optional<QString> cible = fichierCible(path)) retireCopie(nomsCopie(path, *cible, tempPath));
+}
 
 void compactDatabase(const QString& path, const QString& tempPath) {
     if (DbGuard::isOpen(path))
         throw DbError(SQLITE_BUSY, QStringLiteral("la base de données est encore ouverte"), {});
-    // Through a symbolic link the target is compacted and replaced, and the link stays;
-    // the copy is made beside the target so that the rename stays on its file system.
+    // Through a symbolic link the target is compacted and replaced, and the link stays.
     const QString cible = fichierRemplace(path);
-    const QString temp =
-        cible == path ? tempPath : QFileInfo(cible).dir().filePath(QFileInfo(tempPath).fileName());
-    const QStringList copie{temp, temp + QStringLiteral("-journal")};
+    const QStringList copie = nomsCopie(path, cible, tempPath);
+    const QString temp = copie.front();
     const QByteArray cibleC = QFile::encodeName(cible);
     const QByteArray tmp = QFile::encodeName(temp);
     struct stat st {};

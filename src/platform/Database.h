@@ -184,4 +184,9 @@ QString databasePath();
 // original is untouched and neither the copy nor its journal remains.
 void compactDatabase(const QString& path, const QString& tempPath);
 
+// Removes the copy and journal that a compaction of path through tempPath killed before
+// its end left, or whatever stands at their names but a folder; a link there is removed,
+// not what it leads to. Only for a program that holds the workspace.
+void retireCompactionInterrompue(const QString& path, const QString& tempPath);
+
 }  // namespace sotrix

@@ -271,16 +271,26 @@ TEST_F(Catalogue, RefusalsAndFailuresGiveTheirMessages) {
                                              QStringLiteral("Vous devez saisir non de fichier pour le catalogue.")}));
 
     QDir(data->folder()).mkdir(QStringLiteral("dossier.shp"));
+    // A tile whose path is 264 bytes, past the 254 that a catalogue's location holds.
+    const QString deep = QStringLiteral("profond/") +
+                         QString(264 - data->path(QStringLiteral("profond/")).toUtf8().size() - 6, u'd');
+    ASSERT_TRUE(QDir(data->folder()).mkpath(deep));
+    const QString longTile = data->raster(deep + QStringLiteral("/t.tif"), GisData::tile1());
+    ASSERT_EQ(longTile.toUtf8().size(), 264);
     struct Case {
         const char* what;
         QString catalogue;
         bool hide;
         bool withStderr;
+        QString added = {};   // a raster listed after the first, which the message names
+        QString detail = {};  // the message's second line
     };
     const std::vector<Case> cases{
         {"a folder that does not exist", data->path(QStringLiteral("nulle/part/c.shp")), false, true},
         {"a .shp that is a folder", data->path(QStringLiteral("dossier.shp")), false, false},
         {"no gdaltindex", data->path(QStringLiteral("c.shp")), true, false},
+        {"a path longer than a catalogue holds", data->path(QStringLiteral("long.shp")), false, false, longTile,
+         QStringLiteral("Le chemin de ce fichier dépasse les 254 caractères qu'un catalogue peut contenir.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,12 +298,19 @@ TEST_F(Catalogue, RefusalsAndFailuresGiveTheirMessages) {
         if (c.hide) stubs.hideRealTools();
         prompts->clear();
         destination()->setText(c.catalogue);
+        if (!c.added.isEmpty()) files()->addItem(c.added);
         tool->cmd_convert_Click();
         ASSERT_EQ(messages().size(), 1);
         const QString text = messages().front();
-        EXPECT_TRUE(text.startsWith(erreur(c.catalogue, tif))) << text.toStdString();
+        const QString head = erreur(c.catalogue, c.added.isEmpty() ? tif : c.added);
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
         if (c.withStderr) {
             EXPECT_GT(text.count(u'\n'), 0) << "the tool's standard error follows";
+        }
+        if (!c.detail.isEmpty()) {
+            EXPECT_EQ(text, head + u'\n' + c.detail);
+            for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+                EXPECT_FALSE(QFileInfo::exists(c.catalogue.chopped(4) + QLatin1String(ext))) << ext;
         }
         EXPECT_EQ(prompts->prompts().front().icon, Icon::Exclamation);
     }

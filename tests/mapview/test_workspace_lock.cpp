@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QDataStream>
 #include <QTemporaryDir>
 
@@ -88,6 +89,8 @@ TEST_F(WorkspaceLockTest, OneProgramPerWorkspace) {
     // What stands at the lock's name: only a regular file serves, made readable by every
     // user whatever the umask; anything else refuses the start and is left as it was.
     enum Lock { Made, Pipe, LinkToNothing, LinkToFile, OthersPrivate };
+    // What a compaction killed in an earlier run left at its copy's and journal's names.
+    enum Leftover { Nothing, Files, Links };
     const struct {
         const char* name;
         bool otherWorkspace;  // the first program runs on another program folder
@@ -97,8 +100,9 @@ TEST_F(WorkspaceLockTest, OneProgramPerWorkspace) {
         Lock lock = Made;
         bool umask077 = false;  // the first program starts under umask 077
         bool asOther = false;   // the second start is an unprivileged user's (the test being root)
+        Leftover leftover = Nothing;
     } rows[] = {
-        {"second start on a workspace in use", false, false, false, false},
+        {"second start on a workspace in use", false, false, false, false, Made, false, false, Files},
         {"start after the first program was killed", false, true, false, true},
         {"two workspaces side by side", true, false, false, true},
         {"a pipe at the lock's name", true, false, false, false, Pipe},
@@ -106,8 +110,12 @@ TEST_F(WorkspaceLockTest, OneProgramPerWorkspace) {
         {"a link to a file at the lock's name", true, false, false, false, LinkToFile},
         {"another user's private lock file", true, false, false, false, OthersPrivate, false, true},
         {"a start under umask 077, then another user's", false, false, false, false, Made, true, true},
+        {"a killed compaction's copy and journal", false, true, false, true, Made, false, false, Files},
+        {"links at a killed compaction's names", false, true, false, true, Made, false, false, Links},
         {"a link to a workspace in use", true, false, true, false},
     };
+    const QStringList copie{path(QStringLiteral("non_compactee.mdb")), path(QStringLiteral("non_compactee.mdb-journal"))};
+    const auto present = [](const QString& name) { return QFileInfo(name).isSymLink() || QFileInfo::exists(name); };
     const QString lock = WorkspaceLock::lockPath(path(QStringLiteral("sotrix.mdb")));
     const QByteArray lockName = QFile::encodeName(lock);
     const QString outside = QDir(other.path()).filePath(QStringLiteral("dehors"));
@@ -133,12 +141,23 @@ TEST_F(WorkspaceLockTest, OneProgramPerWorkspace) {
         Holder first(*prompts, row.otherWorkspace ? other.path() : home(), false, row.umask077);
         ASSERT_TRUE(first.started());
         if (row.killed) first.kill();
+        for (const QString& name : copie) {
+            QFile::remove(name);
+            ASSERT_TRUE(row.leftover != Files || QFile(name).open(QIODevice::WriteOnly));
+        }
+        if (row.leftover == Links) {
+            ASSERT_TRUE(QFile(outside).open(QIODevice::WriteOnly));
+            for (const QString& name : copie) ASSERT_TRUE(QFile::link(outside, name));
+        }
         prompts->clear();
         FileWatch watch(path(QStringLiteral("sotrix.mdb")));
         ASSERT_TRUE(watch.ok());
         FileWatch watchOutside(outside);  // none when there is no such file
         const Holder second(*prompts, home(), row.asOther);
         EXPECT_EQ(second.started(), row.accepted);
+        for (const QString& name : copie)
+            EXPECT_EQ(present(name), row.leftover != Nothing && !row.accepted) << name.toStdString();
+        EXPECT_TRUE(row.leftover != Links || QFile::exists(outside)) << "a link was followed";
         if (row.accepted) {
             EXPECT_TRUE(second.messages().empty()) << second.messages().join('\n').toStdString();
             continue;

@@ -75,8 +75,17 @@ QString nomCatalogue(const QString& destination) {
                                                                             : destination + QStringLiteral(".shp");
 }
 
+ResultatCatalogue verifieChemins(const QStringList& rasters) {
+    for (const QString& raster : rasters)
+        if (octetsDuNom(raster).size() > kCheminMaxCatalogue)
+            return {false, raster,
+                    QStringLiteral("Le chemin de ce fichier dépasse les 254 caractères qu'un catalogue peut contenir.")};
+    return {};
+}
+
 ResultatCatalogue creeCatalogue(const QString& catalogue, const QStringList& rasters,
                                 const std::function<void()>& step, int timeoutMs) {
+    if (ResultatCatalogue refus = verifieChemins(rasters); !refus.ok) return refus;
     for (const QString& raster : rasters) {
         QTemporaryFile errors;
         const bool withErrors = errors.open();

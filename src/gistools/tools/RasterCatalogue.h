@@ -40,10 +40,18 @@ struct ResultatCatalogue {
     QString erreur;  // that run's standard error
 };
 
+// The longest path, in bytes, that a catalogue's location field holds: gdaltindex cuts a
+// longer one with a mere warning, and the tile can then no longer be drawn.
+inline constexpr qsizetype kCheminMaxCatalogue = 254;
+
+// A failure naming the first raster whose path, in the bytes the catalogue stores, is
+// longer than kCheminMaxCatalogue; ok when every path fits.
+ResultatCatalogue verifieChemins(const QStringList& rasters);
+
 // Runs gdaltindex <catalogue> <raster> for each raster in order, calling step after each
-// run, and stops at the first run that does not start, times out, exits non-zero or leaves
-// no regular file at the catalogue path. The paths are stored as their own bytes, not
-// recoded to a code page.
+// run, once verifieChemins accepts them all (else none runs), and stops at the first run
+// that does not start, times out, exits non-zero or leaves no regular file at the
+// catalogue path. The paths are stored as their own bytes, not recoded to a code page.
 ResultatCatalogue creeCatalogue(const QString& catalogue, const QStringList& rasters,
                                 const std::function<void()>& step, int timeoutMs = kDelaiGdaltindexMs);
 

@@ -141,6 +141,14 @@ void frmCatalogue::cmd_destination_Click() {
     if (choice && !choice->files.isEmpty()) txtDestination_->setText(choice->files.front());
 }
 
+void frmCatalogue::signaleEchec(const QString& catalogue, const ResultatCatalogue& echec) {
+    QString text = QStringLiteral("Une erreur est survenue lors de la création du catalogue '") +
+                   cheminAffiche(catalogue) + QStringLiteral("' avec le fichier '") + cheminAffiche(echec.raster) +
+                   QStringLiteral("'.");
+    if (!echec.erreur.isEmpty()) text += u'\n' + echec.erreur;
+    prompter().message(text, Icon::Exclamation);
+}
+
 void frmCatalogue::cmd_convert_Click() {
     if (lstFichiers_->count() == 0) {
         prompter().message(QStringLiteral("Vous devez sélectionner un fichier."), Icon::Exclamation);
@@ -152,6 +160,17 @@ void frmCatalogue::cmd_convert_Click() {
     }
     const QString catalogue = nomCatalogue(txtDestination_->text());
     txtDestination_->setText(catalogue);
+    QStringList rasters;
+    for (int i = 0; i < lstFichiers_->count(); ++i) {
+        const QListWidgetItem* item = lstFichiers_->item(i);
+        const QVariant path = item->data(Qt::UserRole);
+        rasters << (path.isValid() ? path.toString() : item->text());
+    }
+    // A path the catalogue cannot hold is refused before an old catalogue goes.
+    if (const ResultatCatalogue refus = verifieChemins(rasters); !refus.ok) {
+        signaleEchec(catalogue, refus);
+        return;
+    }
     if (fichierExiste(catalogue)) {
         if (prompter().ask(msgFichierExiste(catalogue)) != Answer::Yes) return;
         const QString stuck = supprimeCatalogue(catalogue);
@@ -159,12 +178,6 @@ void frmCatalogue::cmd_convert_Click() {
             prompter().message(msgSuppressionImpossible(stuck), Icon::Exclamation);
             return;
         }
-    }
-    QStringList rasters;
-    for (int i = 0; i < lstFichiers_->count(); ++i) {
-        const QListWidgetItem* item = lstFichiers_->item(i);
-        const QVariant path = item->data(Qt::UserRole);
-        rasters << (path.isValid() ? path.toString() : item->text());
     }
 
     ResultatCatalogue result;
@@ -178,11 +191,7 @@ void frmCatalogue::cmd_convert_Click() {
         progress.closeFromCode();
     }
     if (!result.ok) {
-        QString text = QStringLiteral("Une erreur est survenue lors de la création du catalogue '") +
-                       cheminAffiche(catalogue) + QStringLiteral("' avec le fichier '") + cheminAffiche(result.raster) +
-                       QStringLiteral("'.");
-        if (!result.erreur.isEmpty()) text += u'\n' + result.erreur;
-        prompter().message(text, Icon::Exclamation);
+        signaleEchec(catalogue, result);
         return;
     }
     prompter().message(QStringLiteral("Le catalogue a été créé."), Icon::Information);

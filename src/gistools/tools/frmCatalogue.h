@@ -10,6 +10,8 @@ class QListWidget;
 
 namespace sotrix {
 
+struct ResultatCatalogue;
+
 class frmCatalogue : public HandModalDialog {
     Q_OBJECT
 public:
@@ -28,6 +30,9 @@ protected:
 
 private:
     void add(const QStringList& paths);
+    // "Une erreur est survenue lors de la création du catalogue '…' avec le fichier '…'."
+    // and the failure's own text on a second line.
+    void signaleEchec(const QString& catalogue, const ResultatCatalogue& echec);
 
     QListWidget* lstFichiers_;
     QCheckBox* chkSous_;

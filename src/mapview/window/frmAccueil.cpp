@@ -65,6 +65,9 @@ bool frmAccueil::Form_Load() {
                            Icon::Exclamation);
         return false;
     }
+    // What a compaction killed in an earlier run left goes; only while the workspace is
+    // ours, as another program could be compacting it.
+    if (workspaceLock_->state() == WorkspaceLock::State::Held) retireCompactionInterrompue();
     // Any failure of these steps ends the program after its message, as the command
     // guard words it.
     const bool ready = runCommand([this, &s] {

@@ -1,0 +1,117 @@
+// A file-size limit (ulimit -f) crossed by a save, a set, a compaction or an import: with
+// the signals set as the program sets them first, the write fails like a full disk and
+// the work ends in its own failure, in a child process that lives on.
+
+#include "ImportEngine.h"
+#include "Signaux.h"
+#include "TypeFichier.h"
+#include "WorkspaceData.h"
+#include "test_export_fixture.h"
+
+#include <QDataStream>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <optional>
+
+namespace sotrix::test {
+namespace {
+
+// Runs work in a forked child under a file-size limit of `limit` bytes, with the signals
+// set as main sets them first. The messages it showed; nothing when it did not live to
+// its end.
+std::optional<QStringList> underLimit(rlim_t limit, const std::function<QStringList()>& work) {
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        ignoreLimiteTailleFichier();
+        const rlimit r{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << work();
+        ::_exit(::write(p[1], bytes.constData(), std::size_t(bytes.size())) == bytes.size() ? 0 : 1);
+    }
+    ::close(p[1]);
+    QByteArray bytes;
+    char buf[4096];
+    for (ssize_t n; pid > 0 && (n = ::read(p[0], buf, sizeof buf)) > 0;) bytes.append(buf, n);
+    ::close(p[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    QStringList messages;
+    QDataStream in(bytes);
+    in >> messages;
+    return messages;
+}
+
+class FileSizeLimitTest : public ExportTest {};
+
+TEST_F(FileSizeLimitTest, AWritePastTheLimitEndsInTheFailureMessage) {
+    seed();
+    loadOptions();
+    state().paramProjGps = 4326;
+    state().paramProjCarto = 31370;
+    // Enough points that SQLite writes pages before the commit, past its page cache.
+    QByteArray gpx = "<gpx version=\"1.1\"><trk><name>Longue</name><trkseg>\n";
+    for (int k = 0; k < 100000; ++k) gpx += "<trkpt lat=\"" + QByteArray::number(50 + k * 1e-5, 'f', 6) + "\" lon=\"4.5\"/>\n";
+    const QString import = path(QStringLiteral("long.gpx"));
+    writeBytes(import, gpx + "</trkseg></trk></gpx>\n");
+    const QString db = path(QStringLiteral("sotrix.mdb"));
+    const auto save = [this](int type, const QString& name) {
+        return [this, type, name] {
+            run(type, path(name), true, true, true, true, false);
+            return prompts->texts();
+        };
+    };
+    const struct {
+        const char* name;
+        rlim_t limit;
+        std::function<QStringList()> work;
+        QStringList kept = {};  // files there before, with bytes of their own: the message names one
+        QString start = {};     // how the message starts otherwise; "" for a silent failure
+    } rows[] = {
+        {"a GPX save", 1024, save(typefichier::kEnregistrerGpx, QStringLiteral("x.gpx")), {QStringLiteral("x.gpx")}},
+        {"a set", 1024, save(typefichier::kEnregistrerShapefile, QStringLiteral("s.shp")),
+         {QStringLiteral("s_w.shp"), QStringLiteral("s_w.dbf"), QStringLiteral("s_tl.shp"), QStringLiteral("s_tl.dbf")}},
+        {"a compaction", rlim_t(QFileInfo(db).size() / 2), [this] { compacteDb(); return prompts->texts(); }},
+        {"an import", rlim_t(QFileInfo(db).size()),
+         [this, import] {
+             state().nomFichier = import;
+             state().typeFichier = typefichier::kOuvrirGpx;
+             importeFichier(false);
+             return prompts->texts();
+         },
+         {}, QStringLiteral("Une erreur est survenue lors de l'importation du fichier '") + import + "'.\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& f : row.kept) writeBytes(path(f), "old " + f.toLatin1());
+        const QStringList entries = folderEntries(home());
+        const QByteArray dbBefore = readBytes(db);
+        prompts->clear();
+        const std::optional<QStringList> messages = underLimit(row.limit, row.work);
+        EXPECT_TRUE(messages) << "the limit ended the process";
+        const QString message = messages.value_or(QStringList()).value(0);
+        EXPECT_EQ(messages.value_or(QStringList()).size(), row.kept.isEmpty() && row.start.isEmpty() ? 0 : 1) << message.toStdString();
+        EXPECT_TRUE(row.start.isEmpty() || message.startsWith(row.start)) << message.toStdString();
+        EXPECT_TRUE(row.kept.isEmpty() || std::any_of(row.kept.begin(), row.kept.end(), [&](const QString& f) {
+                        return message == failureText(path(f));
+                    }))
+            << message.toStdString();
+        for (const QString& f : row.kept) EXPECT_EQ(readBytes(path(f)), "old " + f.toLatin1()) << f.toStdString();
+        EXPECT_EQ(folderEntries(home()).join(u' ').toStdString(), entries.join(u' ').toStdString()) << "a temporary was left";
+        EXPECT_TRUE(readBytes(db) == dbBefore) << "the workspace changed";
+    }
+}
+
+}  // namespace
+}  // namespace sotrix::test
