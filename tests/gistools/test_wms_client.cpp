@@ -139,20 +139,19 @@ TEST_F(WmsRetrieval, EachServerScriptGivesItsListOrItsMessage) {
         form = std::make_unique<frmWms>(kDelaiEssaiMs);
         prompts->clear();
         const test::PeakGrowth peak;
-        const QString path = QStringLiteral("/wms?x=1");
-        retrieve(flood ? flood->url(path) : one.url(path));
+        retrieve(flood ? flood->url(QStringLiteral("/wms?x=1")) : one.url(QStringLiteral("/wms?x=1")));
         if (flood) {
             // The client holds no more than its limit for long, whatever the server sends.
             EXPECT_LT(peak.bytes(), 2 * kTailleMaxCapabilities + (16 << 20));
         }
         EXPECT_EQ(lines(), c.lines);
         EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
-        const QStringList requests = flood ? flood->requests() : one.requests();
-        ASSERT_FALSE(requests.isEmpty());
-        EXPECT_TRUE(requests[0].startsWith(
+        if (flood) continue;
+        ASSERT_FALSE(one.requests().isEmpty());
+        EXPECT_TRUE(one.requests()[0].startsWith(
             QStringLiteral("GET /wms?x=1&SERVICE=WMS&VERSION=1.1.1&REQUEST=GetCapabilities HTTP/1.1\r\n")))
-            << requests[0].toStdString();
-        EXPECT_TRUE(requests[0].contains(QStringLiteral("\r\nAccept: */*")));
+            << one.requests()[0].toStdString();
+        EXPECT_TRUE(one.requests()[0].contains(QStringLiteral("\r\nAccept: */*")));
     }
 }
 

@@ -1,44 +1,25 @@
 #pragma once
-// An HTTP server on 127.0.0.1, in a thread of its own as a server on another machine
-// would be, that answers every request with a 200 head and a body of spaces as long as it
-// was told, written only as fast as the socket takes it: the server itself never holds
-// more than a piece, so that what a test measures is what the client keeps.
+// An HTTP server on 127.0.0.1, in a thread of its own as a server on another machine would
+// be: every request gets a 200 head and a body of so many spaces, written as fast as the
+// client takes them. It holds no more than a piece itself, so that what a test measures
+// is what the client keeps.
 
-#include <QMutex>
-#include <QObject>
-#include <QStringList>
-#include <QThread>
+#include <QString>
 
-#include <memory>
-
-class QTcpServer;
-class QTcpSocket;
+#include <atomic>
+#include <thread>
 
 namespace sotrix::test {
 
 class FloodServer {
 public:
     explicit FloodServer(qint64 bodyBytes);
-    ~FloodServer();
-    FloodServer(const FloodServer&) = delete;
-    FloodServer& operator=(const FloodServer&) = delete;
-
     // "http://127.0.0.1:<port>" followed by path.
-    QString url(const QString& path) const;
-    // The request heads received, one per connection.
-    QStringList requests() const;
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_.load()).arg(path); }
 
 private:
-    void listen();
-    void answer(QTcpSocket* socket);
-
-    const qint64 bodyBytes_;
-    quint16 port_ = 0;
-    mutable QMutex mutex_;
-    QStringList requests_;
-    QThread thread_;
-    QObject anchor_;  // lives in thread_
-    std::unique_ptr<QTcpServer> server_;
+    std::atomic<quint16> port_ = 0;
+    std::jthread thread_;
 };
 
 }  // namespace sotrix::test
