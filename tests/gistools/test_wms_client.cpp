@@ -1,6 +1,8 @@
 // The WMS tool's retrieval against a scripted loopback server: each way a server can
 // answer gives its list or its message, and nothing hangs.
 #include "FakeHttpServer.h"
+#include "FloodServer.h"
+#include "PeakMemory.h"
 #include "State.h"
 #include "WmsClient.h"
 #include "Workspace.h"
@@ -98,7 +100,8 @@ TEST_F(WmsRetrieval, EachServerScriptGivesItsListOrItsMessage) {
         const char* what;
         HttpScript script;
         QStringList lines;
-        QString message;  // "" for none
+        QString message;        // "" for none
+        qint64 floodBytes = 0;  // a body of so many bytes from a server of its own thread instead
     };
     QByteArray latin = document("Li\xE8ge", "ISO-8859-1");
     const QByteArray big = "HTTP/1.0 200 OK\r\n\r\n<?xml version=\"1.0\"?>" + QByteArray(33 * 1024 * 1024, ' ');
@@ -125,16 +128,25 @@ TEST_F(WmsRetrieval, EachServerScriptGivesItsListOrItsMessage) {
         {"truncated", {{{ok(document().left(150))}}}, {}, kRecuperation},
         {"no declaration", {{{ok(document().mid(document().indexOf("<WMT")))}}}, {}, kRecuperation},
         {"over 32 MiB", {{{big}}}, {}, kRecuperation},
+        {"16 times 32 MiB as fast as the loopback goes", {}, {}, kRecuperation, 16 * kTailleMaxCapabilities},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeHttpServer one;
         one.serve({}, c.script);
+        std::optional<test::FloodServer> flood;
+        if (c.floodBytes > 0) flood.emplace(c.floodBytes);
         form = std::make_unique<frmWms>(kDelaiEssaiMs);
         prompts->clear();
-        retrieve(one.url(QStringLiteral("/wms?x=1")));
+        const test::PeakGrowth peak;
+        retrieve(flood ? flood->url(QStringLiteral("/wms?x=1")) : one.url(QStringLiteral("/wms?x=1")));
+        if (flood) {
+            // The client holds no more than its limit for long, whatever the server sends.
+            EXPECT_LT(peak.bytes(), 2 * kTailleMaxCapabilities + (16 << 20));
+        }
         EXPECT_EQ(lines(), c.lines);
         EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        if (flood) continue;
         ASSERT_FALSE(one.requests().isEmpty());
         EXPECT_TRUE(one.requests()[0].startsWith(
             QStringLiteral("GET /wms?x=1&SERVICE=WMS&VERSION=1.1.1&REQUEST=GetCapabilities HTTP/1.1\r\n")))

@@ -107,6 +107,24 @@ TEST(WmsCapabilitiesReader, ContainersLeavesCodesAndDroppedRecords) {
     EXPECT_EQ(orphan->codes, std::vector<qint32>{0});
 }
 
+// A leaf under that many nested groups, each group with a code, then a sibling leaf at the top.
+TEST(WmsCapabilitiesReader, ALeafNestedAtAnyDepthIsListed) {
+    for (const int groups : {65, 200}) {
+        SCOPED_TRACE(groups);
+        QByteArray layers;
+        for (int i = 0; i < groups; ++i) layers += "<Layer><Title>g</Title><SRS>EPSG:" + QByteArray::number(2000 + i) + "</SRS>";
+        layers += leaf("profonde");
+        for (int i = 0; i < groups; ++i) layers += i == groups - 1 ? leaf("voisine") + "</Layer>" : QByteArray("</Layer>");
+        const auto caps = lireCapabilities(capabilities(layers));
+        ASSERT_TRUE(caps);
+        QStringList names;
+        for (const WmsLayer& l : caps->layers) names << l.name;
+        EXPECT_EQ(names, (QStringList{"profonde", "voisine"}));
+        EXPECT_EQ(caps->layers.front().srs, 2000);
+        EXPECT_EQ(caps->codes.size(), std::size_t(groups));
+    }
+}
+
 TEST(WmsCapabilitiesReader, RefusesWhatIsNoCapabilitiesDocument) {
     const std::vector<std::pair<const char*, QByteArray>> cases{
         {"no declaration", "<WMT_MS_Capabilities version=\"1.1.1\"/>"},

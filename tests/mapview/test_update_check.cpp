@@ -1,5 +1,7 @@
 // The update check against a scripted server on 127.0.0.1, from the menu and at start-up.
 #include "Database.h"
+#include "FloodServer.h"
+#include "PeakMemory.h"
 #include "State.h"
 #include "SettingsDefaults.h"
 #include "UpdateCheck.h"
@@ -53,6 +55,7 @@ TEST_F(UpdateCheck, EveryFailureWarnsOnceFromTheMenuAndSaysNothingAtStartUp) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 refusedPort = closed.serverPort();
     closed.close();
+    FloodServer flood(256 * UpdateChecker::kMaxBody);
 
     struct Case {
         const char* name;
@@ -75,6 +78,8 @@ TEST_F(UpdateCheck, EveryFailureWarnsOnceFromTheMenuAndSaysNothingAtStartUp) {
         // The test's network access manager fails any host but 127.0.0.1: a reserved name
         // is refused before any lookup.
         {"reserved host", [&] { state().paramUrlUpdate = QString::fromLatin1(defaut::urlUpdate); }},
+        {"a body far past the limit, as fast as the loopback goes",
+         [&] { state().paramUrlUpdate = flood.url(QStringLiteral("/maj")); }},
     };
     for (const Case& c : cases) {
         for (const bool manual : {true, false}) {
@@ -82,7 +87,10 @@ TEST_F(UpdateCheck, EveryFailureWarnsOnceFromTheMenuAndSaysNothingAtStartUp) {
             state().paramUrlUpdate = server.base(QStringLiteral("/maj"));
             c.script();
             prompts->clear();
+            const PeakGrowth peak;
             EXPECT_EQ(check(manual), std::vector<Outcome>{Outcome::Failed});
+            // Whatever the server sends, the check holds no more than its limit for long.
+            EXPECT_LT(peak.bytes(), 2 * UpdateChecker::kMaxBody + (16 << 20));
             QTest::qWait(manual ? 0 : 400);  // nothing comes later either
             EXPECT_EQ(prompts->texts(),
                       manual ? QStringList{QString::fromUtf8(kMsgMajEchec)} : QStringList());

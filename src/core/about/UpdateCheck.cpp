@@ -139,9 +139,10 @@ void UpdateChecker::update(bool manual) {
     request.setTransferTimeout(transferMs_);
     QNetworkReply* reply = manager().get(request);
     reply_ = reply;
+    corps_.suit(*reply);
     // A body beyond the limit is no version document.
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
-        if (received > kMaxBody) reply->abort();
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (!corps_.lit(*reply)) reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
     overall_.start();
@@ -153,9 +154,11 @@ void UpdateChecker::replyFinished(QNetworkReply* reply) {
     reply_ = nullptr;
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool ok = reply->error() == QNetworkReply::NoError &&
+    const bool ok = corps_.lit(*reply) && reply->error() == QNetworkReply::NoError &&
                     (!status.isValid() || (status.toInt() >= 200 && status.toInt() <= 299));
-    conclude(ok ? litDocument(reply->read(kMaxBody + 1)) : std::nullopt);
+    const QByteArray body = corps_.corps();
+    corps_.vide();
+    conclude(ok ? litDocument(body) : std::nullopt);
 }
 
 void UpdateChecker::conclude(const std::optional<UpdateDocument>& document) {

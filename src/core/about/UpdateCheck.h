@@ -3,6 +3,7 @@
 // address is fetched over HTTP and compared with the program's own version. From the
 // menu every outcome is told; at start-up only a newer version is.
 
+#include "CorpsBorne.h"
 #include "HttpLimits.h"
 
 #include <QByteArray>
@@ -90,6 +91,7 @@ private:
     QPointer<QNetworkAccessManager> manager_;
     std::unique_ptr<QNetworkAccessManager> own_;
     QPointer<QNetworkReply> reply_;
+    CorpsBorne corps_{kMaxBody};
     QTimer overall_;
     int transferMs_ = kTransferTimeoutMs;
     bool majManuelle_ = false;

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace sotrix {
 namespace {
-
-constexpr int kProfondeurMax = 64;
 
 class Reader {
 public:
@@ -34,34 +34,63 @@ public:
             if (is(n, path[depth])) collect(n, path, depth + 1, out);
     }
 
-    // The Layer elements the walk can reach from layer, itself included: room enough for
-    // its records, so that the list of a large document is never copied as it grows.
-    std::size_t count(pugi::xml_node layer, int depth = 0) const {
-        std::size_t n = 1;
-        if (depth < kProfondeurMax)
-            for (pugi::xml_node c = layer.first_child(); c; c = c.next_sibling())
-                if (is(c, "Layer")) n += count(c, depth + 1);
+    // The Layer elements below layer, itself included: room enough for the walk's records,
+    // so that the list of a large document is never copied as it grows.
+    std::size_t count(pugi::xml_node layer) const {
+        std::size_t n = 0;
+        std::vector<pugi::xml_node> todo{layer};
+        while (!todo.empty()) {
+            const pugi::xml_node l = todo.back();
+            todo.pop_back();
+            ++n;
+            for (pugi::xml_node c = nextLayer(l.first_child()); c; c = nextLayer(c.next_sibling())) todo.push_back(c);
+        }
         return n;
     }
 
-    // Each child layer leaves the document once walked, so that the records fill the
-    // room it gave back rather than adding to the whole document.
-    void walk(pugi::xml_node layer, WmsCapabilities& caps, int depth = 0) const {
-        if (isContainer(layer)) {
-            // Nesting beyond any real server's is not followed, so that no document can
-            // exhaust the stack.
-            if (depth >= kProfondeurMax) return;
+    // Every layer below top in document order, however deep: a stack of the open
+    // containers rather than the call stack. Each child layer leaves the document once
+    // walked, so that the records fill the room it gave back rather than adding to the
+    // whole document.
+    void walk(pugi::xml_node top, WmsCapabilities& caps) const {
+        struct Open {
+            pugi::xml_node layer, walked, next;
+        };
+        std::vector<Open> open;
+        const auto enter = [&](pugi::xml_node layer) {
+            if (!isContainer(layer)) return addRecord(layer, caps);
             for (pugi::xml_node n = layer.first_child(); n; n = n.next_sibling())
                 if (is(n, "SRS"))
                     for (qint32 code : codesSrs(text(n))) addCode(caps, code);
-            for (pugi::xml_node n = layer.first_child(), next; n; n = next) {
-                next = n.next_sibling();
-                if (!is(n, "Layer")) continue;
-                walk(n, caps, depth + 1);
-                layer.remove_child(n);
+            open.push_back({layer, {}, nextLayer(layer.first_child())});
+        };
+        enter(top);
+        while (!open.empty()) {
+            Open& o = open.back();
+            if (o.walked) o.layer.remove_child(std::exchange(o.walked, {}));
+            if (!o.next) {
+                open.pop_back();
+                continue;
             }
-            return;
+            o.walked = o.next;
+            o.next = nextLayer(o.next.next_sibling());
+            enter(o.walked);
         }
+    }
+
+    static QString text(pugi::xml_node element) {
+        return element ? QString::fromStdString(xmlText(element)).trimmed() : QString();
+    }
+
+private:
+    // n or the first Layer element among its following siblings.
+    pugi::xml_node nextLayer(pugi::xml_node n) const {
+        while (n && !is(n, "Layer")) n = n.next_sibling();
+        return n;
+    }
+
+    // A leaf's record, when it has a whole LatLonBoundingBox.
+    void addRecord(pugi::xml_node layer, WmsCapabilities& caps) const {
         WmsLayer record;
         record.title = text(child(layer, "Title"));
         record.name = text(child(layer, "Name"));
@@ -82,11 +111,6 @@ public:
         caps.layers.push_back(record);
     }
 
-    static QString text(pugi::xml_node element) {
-        return element ? QString::fromStdString(xmlText(element)).trimmed() : QString();
-    }
-
-private:
     // A Layer child, and noSubsets absent or reading as 0.
     bool isContainer(pugi::xml_node layer) const {
         if (!child(layer, "Layer")) return false;

@@ -31,12 +31,12 @@ WmsClient::~WmsClient() { drop(); }
 
 void WmsClient::get(const QString& url) {
     drop();
-    buffer_.clear();
     received_ = false;
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("Accept", "*/*");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     reply_ = manager_.get(request);
+    corps_.suit(*reply_);
     connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
         received_ = true;
         timer_.start();
@@ -62,11 +62,11 @@ void WmsClient::drop() {
 }
 
 void WmsClient::onData() {
-    const QByteArray piece = reply_->readAll();
-    if (!piece.isEmpty()) received_ = true;
-    buffer_ += piece;
+    const qsizetype before = corps_.corps().size();
+    const bool within = corps_.lit(*reply_);
+    if (corps_.corps().size() > before) received_ = true;
     timer_.start();
-    if (buffer_.size() > kTailleMaxCapabilities) end({ReponseWms::Kind::Failed, {}, 0, {}});
+    if (!within) end({ReponseWms::Kind::Failed, {}, 0, {}});
 }
 
 void WmsClient::onTimeout() {
@@ -75,14 +75,14 @@ void WmsClient::onTimeout() {
 
 void WmsClient::onFinished() {
     if (!reply_) return;
-    buffer_ += reply_->readAll();
+    const bool within = corps_.lit(*reply_);
     const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     ReponseWms out;
     if (status.isValid()) {
         const int code = status.toInt();
-        if (code >= 200 && code < 300 && reply_->error() == QNetworkReply::NoError && buffer_.size() <= kTailleMaxCapabilities) {
+        if (code >= 200 && code < 300 && reply_->error() == QNetworkReply::NoError && within) {
             out.kind = ReponseWms::Kind::Body;
-            out.body = buffer_;
+            out.body = corps_.corps();
         }
     } else if (reply_->error() != QNetworkReply::NoError) {
         out.kind = ReponseWms::Kind::NetworkError;
@@ -94,7 +94,7 @@ void WmsClient::onFinished() {
 
 void WmsClient::end(ReponseWms outcome) {
     drop();
-    buffer_.clear();
+    corps_.vide();
     emit finished(outcome);
 }
 

@@ -2,8 +2,10 @@
 // Fetches a WMS capabilities document over HTTP. One request at a time: a new request
 // or abort() drops the running one silently. An inactivity timer covers the connection
 // and every pause in the reply, an overall one the whole exchange; redirects are
-// followed; the HTTP status is checked.
+// followed; the HTTP status is checked; the body is read as it comes and never held past
+// its cap.
 
+#include "CorpsBorne.h"
 #include "HttpLimits.h"
 
 #include <QByteArray>
@@ -59,7 +61,7 @@ private:
     QTimer timer_;
     QTimer overall_;
     QPointer<QNetworkReply> reply_;
-    QByteArray buffer_;
+    CorpsBorne corps_{kTailleMaxCapabilities};
     bool received_ = false;
 };
 
