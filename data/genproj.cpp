@@ -8,13 +8,17 @@
 // A system whose datum PROJ can shift to WGS 84 by a time-independent Helmert (three or
 // seven parameters) carries it as +towgs84: the one PROJ ranks first over the system's
 // area of use, among those that cover it whole, else among those that meet it, else
-// among all of the datum's. A system without one keeps the string PROJ gives it.
+// among all of the datum's. A datum without such a Helmert but with a Molodensky-Badekas
+// (ten parameters, with an evaluation point) gets the seven-parameter Helmert that shifts
+// every point as it does, chosen the same way. A system without either keeps the string
+// PROJ gives it.
 //
 // proj_upgrade.tsv holds, for every system whose string changed since a delivered table,
 // each earlier factory string and the current one: code, old string, new string.
 #include <proj.h>
 #include <proj_experimental.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +29,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,6 +45,11 @@ const std::map<int, std::string> kOverrides = {
 // The Helmert methods of EPSG without time rates: geocentric translations, position
 // vector and coordinate frame, in the geocentric, geographic 2D and 3D domains.
 const std::set<std::string> kHelmert = {"1031", "1032", "1033", "1035", "1037", "1038", "9603", "9606", "9607"};
+
+// The Molodensky-Badekas methods of EPSG, in the geocentric, geographic 3D and 2D domains:
+// coordinate frame, then position vector.
+const std::set<std::string> kBadekasCadre = {"1034", "1039", "9636"};
+const std::set<std::string> kBadekasVecteur = {"1061", "1062", "1063"};
 
 struct PjFree {
     void operator()(PJ* p) const { proj_destroy(p); }
@@ -77,35 +87,120 @@ bool helmert(PJ_CONTEXT* ctx, PJ* op) {
            proj_coordoperation_get_towgs84_values(ctx, op, values, 7, 0);
 }
 
+// A parameter of an operation as it stands, with its unit.
+struct Parametre {
+    double valeur = 0;
+    double versSi = 0;
+    std::string unite;
+    bool lu = false;
+};
+
+// The Helmert equivalent to a Molodensky-Badekas taken in the direction its parameters are
+// given in: the same rotations and scale, in the same convention, and the translation
+// T + P - (1 + s)·R·P for the evaluation point P, R being the rotation matrix PROJ applies
+// for both. Else none.
+Pj helmertDeBadekas(PJ_CONTEXT* ctx, PJ* op) {
+    if (proj_get_type(op) != PJ_TYPE_TRANSFORMATION) return nullptr;
+    const char* auth = nullptr;
+    const char* code = nullptr;
+    if (!proj_coordoperation_get_method_info(ctx, op, nullptr, &auth, &code) || !auth || !code ||
+        std::string(auth) != "EPSG")
+        return nullptr;
+    const bool cadre = kBadekasCadre.count(code) != 0;
+    if (!cadre && !kBadekasVecteur.count(code)) return nullptr;
+    // Translations, rotations, scale difference, evaluation point, by their EPSG codes.
+    const std::array<const char*, 10> codes = {"8605", "8606", "8607", "8608", "8609",
+                                               "8610", "8611", "8617", "8618", "8667"};
+    std::array<Parametre, 10> p;
+    for (int i = 0, n = proj_coordoperation_get_param_count(ctx, op); i < n; ++i) {
+        const char* pAuth = nullptr;
+        const char* pCode = nullptr;
+        const char* unit = nullptr;
+        Parametre lu;
+        if (!proj_coordoperation_get_param(ctx, op, i, nullptr, &pAuth, &pCode, &lu.valeur, nullptr, &lu.versSi, &unit,
+                                           nullptr, nullptr, nullptr) ||
+            !pAuth || !pCode || std::string(pAuth) != "EPSG")
+            continue;
+        for (std::size_t k = 0; k < codes.size(); ++k)
+            if (std::string(pCode) == codes[k]) {
+                lu.unite = unit ? unit : "";
+                lu.lu = true;
+                p[k] = lu;
+            }
+    }
+    for (const Parametre& q : p)
+        if (!q.lu || q.versSi == 0) return nullptr;
+    const auto si = [&p](std::size_t k) { return p[k].valeur * p[k].versSi; };
+    // The coordinate frame matrix; a position vector one is its transpose, that is the same
+    // matrix with the rotations negated.
+    const double signe = cadre ? 1 : -1;
+    const double rx = signe * si(3), ry = signe * si(4), rz = signe * si(5);
+    const double r[3][3] = {{1, rz, -ry}, {-rz, 1, rx}, {ry, -rx, 1}};
+    const double echelle = 1 + si(6);
+    const double point[3] = {si(7), si(8), si(9)};
+    const std::array<const char*, 7> noms = {"X-axis translation", "Y-axis translation", "Z-axis translation",
+                                             "X-axis rotation",    "Y-axis rotation",    "Z-axis rotation",
+                                             "Scale difference"};
+    PJ_PARAM_DESCRIPTION params[7];
+    for (std::size_t i = 0; i < 3; ++i) {
+        double rp = 0;
+        for (std::size_t j = 0; j < 3; ++j) rp += r[i][j] * point[j];
+        params[i] = {noms[i], "EPSG", codes[i], si(i) + point[i] - echelle * rp, "metre", 1.0, PJ_UT_LINEAR};
+    }
+    for (std::size_t k = 3; k < 7; ++k)
+        params[k] = {noms[k], "EPSG", codes[k], p[k].valeur, p[k].unite.c_str(), p[k].versSi,
+                     k < 6 ? PJ_UT_ANGULAR : PJ_UT_SCALE};
+    Pj source(proj_get_source_crs(ctx, op));
+    Pj target(proj_get_target_crs(ctx, op));
+    if (!source || !target) return nullptr;
+    return Pj(proj_create_transformation(
+        ctx, proj_get_name(op), nullptr, nullptr, source.get(), target.get(), nullptr,
+        cadre ? "Coordinate Frame rotation (geog2D domain)" : "Position Vector transformation (geog2D domain)", "EPSG",
+        cadre ? "9607" : "9606", 7, params, proj_coordoperation_get_accuracy(ctx, op)));
+}
+
+// The Helmert a step is, or, when badekas, the one its Molodensky-Badekas is equivalent to.
+Pj commeHelmert(PJ_CONTEXT* ctx, PJ* op, bool badekas) {
+    if (helmert(ctx, op)) return Pj(proj_clone(ctx, op));
+    return badekas ? helmertDeBadekas(ctx, op) : nullptr;
+}
+
 // The shift an operation makes: itself when it is a Helmert, or the one Helmert of a
 // chain whose other steps only change axes or units (a system whose datum's
-// transformations are given for another system of the same datum); else none.
-Pj decalage(PJ_CONTEXT* ctx, PJ* op) {
-    if (helmert(ctx, op)) return Pj(proj_clone(ctx, op));
+// transformations are given for another system of the same datum); else none. A
+// Molodensky-Badekas counts as its equivalent Helmert when badekas.
+Pj decalage(PJ_CONTEXT* ctx, PJ* op, bool badekas) {
+    if (Pj shift = commeHelmert(ctx, op, badekas)) return shift;
     if (proj_get_type(op) != PJ_TYPE_CONCATENATED_OPERATION) return nullptr;
     Pj found;
     for (int i = 0, n = proj_concatoperation_get_step_count(ctx, op); i < n; ++i) {
         Pj step(proj_concatoperation_get_step(ctx, op, i));
         if (!step) return nullptr;
         if (proj_get_type(step.get()) == PJ_TYPE_CONVERSION) continue;
-        if (found || !helmert(ctx, step.get())) return nullptr;
-        found = std::move(step);
+        if (found) return nullptr;
+        found = commeHelmert(ctx, step.get(), badekas);
+        if (!found) return nullptr;
     }
     return found;
 }
 
 enum class Couverture { Entiere, Partielle, Aucune };
 
-// The first Helmert of PROJ's ranking from the datum of geodetic to WGS 84, over the area
+struct Premiers {
+    Pj helmert;  // the first Helmert
+    Pj badekas;  // the Helmert of the first Molodensky-Badekas ranked before it
+};
+
+// The first shifts of PROJ's ranking from the datum of geodetic to WGS 84, over the area
 // of use of crs when given a coverage, among the authority's operations (nullptr: those
 // PROJ itself prefers for the systems).
-Pj premierHelmert(PJ_CONTEXT* ctx, PJ* geodetic, PJ* wgs84, PJ* crs, const char* authority, Couverture couverture) {
+Premiers premiers(PJ_CONTEXT* ctx, PJ* geodetic, PJ* wgs84, PJ* crs, const char* authority, Couverture couverture) {
     Factory factory(proj_create_operation_factory_context(ctx, authority));
     proj_operation_factory_context_set_grid_availability_use(ctx, factory.get(), PROJ_GRID_AVAILABILITY_IGNORED);
     proj_operation_factory_context_set_allow_ballpark_transformations(ctx, factory.get(), 0);
     double west = 0, south = 0, east = 0, north = 0;
     if (couverture != Couverture::Aucune) {
-        if (!proj_get_area_of_use(ctx, crs, &west, &south, &east, &north, nullptr)) return nullptr;
+        if (!proj_get_area_of_use(ctx, crs, &west, &south, &east, &north, nullptr)) return {};
         proj_operation_factory_context_set_area_of_interest(ctx, factory.get(), west, south, east, north);
         proj_operation_factory_context_set_spatial_criterion(
             ctx, factory.get(),
@@ -118,16 +213,20 @@ Pj premierHelmert(PJ_CONTEXT* ctx, PJ* geodetic, PJ* wgs84, PJ* crs, const char*
     }
     List ops(proj_create_operations(ctx, geodetic, wgs84, factory.get()));
     const int count = ops ? proj_list_get_count(ops.get()) : 0;
-    for (int i = 0; i < count; ++i) {
+    Premiers found;
+    for (int i = 0; i < count && !found.helmert; ++i) {
         Pj op(proj_list_get(ctx, ops.get(), i));
-        if (Pj shift = op ? decalage(ctx, op.get()) : nullptr) return shift;
+        if (!op) continue;
+        found.helmert = decalage(ctx, op.get(), false);
+        if (!found.helmert && !found.badekas) found.badekas = decalage(ctx, op.get(), true);
     }
-    return nullptr;
+    return found;
 }
 
 struct Compte {
     int decales = 0;                         // given a Helmert here
     int autreAutorite = 0;                   // of those, by an authority PROJ does not prefer
+    int badekas = 0;                         // of those, from a Molodensky-Badekas
     int sansDecalage = 0;                    // without datum information, and no Helmert
     std::map<Couverture, int> parCouverture;  // by the coverage that found it
 };
@@ -147,18 +246,34 @@ std::string definition(PJ_CONTEXT* ctx, PJ* crs, PJ* wgs84, Compte& compte) {
     if (def.empty() || datumConnu(def)) return def;
     Pj geodetic(proj_crs_get_geodetic_crs(ctx, crs));
     if (!geodetic) return def;
-    // The operations of the authorities PROJ prefers first; those of any other after.
+    // The operations of the authorities PROJ prefers first; those of any other after. A
+    // Molodensky-Badekas is taken, in the same order, only where the datum has no Helmert.
+    struct Candidat {
+        Pj op;
+        const char* authority;
+        Couverture couverture;
+    };
+    std::vector<Candidat> badekas;
+    const auto borne = [&](const Candidat& cand) {
+        Pj bound(proj_crs_create_bound_crs(ctx, crs, wgs84, cand.op.get()));
+        const char* s = bound ? proj_as_proj_string(ctx, bound.get(), PJ_PROJ_4, nullptr) : nullptr;
+        if (!s) return std::string();
+        ++compte.decales;
+        ++compte.parCouverture[cand.couverture];
+        if (cand.authority) ++compte.autreAutorite;
+        return clean(s);
+    };
     for (const char* authority : {static_cast<const char*>(nullptr), "any"})
         for (Couverture c : {Couverture::Entiere, Couverture::Partielle, Couverture::Aucune}) {
-            Pj op = premierHelmert(ctx, geodetic.get(), wgs84, crs, authority, c);
-            if (!op) continue;
-            Pj bound(proj_crs_create_bound_crs(ctx, crs, wgs84, op.get()));
-            const char* s = bound ? proj_as_proj_string(ctx, bound.get(), PJ_PROJ_4, nullptr) : nullptr;
-            if (!s) continue;
-            ++compte.decales;
-            ++compte.parCouverture[c];
-            if (authority) ++compte.autreAutorite;
-            return clean(s);
+            Premiers p = premiers(ctx, geodetic.get(), wgs84, crs, authority, c);
+            if (p.badekas) badekas.push_back({std::move(p.badekas), authority, c});
+            if (!p.helmert) continue;
+            if (std::string s = borne({std::move(p.helmert), authority, c}); !s.empty()) return s;
+        }
+    for (const Candidat& cand : badekas)
+        if (std::string s = borne(cand); !s.empty()) {
+            ++compte.badekas;
+            return s;
         }
     ++compte.sansDecalage;
     return def;
@@ -269,7 +384,8 @@ int main(int argc, char** argv) {
               << compte.parCouverture[Couverture::Entiere] << " covering their area, "
               << compte.parCouverture[Couverture::Partielle] << " meeting it, "
               << compte.parCouverture[Couverture::Aucune] << " elsewhere; " << compte.autreAutorite
-              << " by another authority), " << compte.sansDecalage
+              << " by another authority, " << compte.badekas << " from a Molodensky-Badekas), "
+              << compte.sansDecalage
               << " without datum information and none; " << next.size()
               << " upgrade rows\n";
     return 0;
