@@ -154,10 +154,11 @@ frmImport::frmImport(Importeur importeur, Fin fin) : importeur_(std::move(import
     Combo_nom_ = liste(this, "Combo_nom");
     Combo_x_ = liste(this, "Combo_x");
     Combo_y_ = liste(this, "Combo_y");
-    Combo_projection_ = liste(this, "Combo_projection");
+    // Made in the order of the form's lines, which Tab follows.
     txtSep_ = new QLineEdit(this);
     txtSep_->setObjectName(QStringLiteral("txtSep"));
     txtSep_->installEventFilter(this);
+    Combo_projection_ = liste(this, "Combo_projection");
     Label3_6_ = etiquette(this, "Label3_6", QStringLiteral("Champ \"Nom\" :"));
     Label3_9_ = etiquette(this, "Label3_9", QStringLiteral("Champ \"X\" / \"Longitude\" :"));
     Label3_7_ = etiquette(this, "Label3_7", QStringLiteral("Champ \"Y\" / \"Latitude\" :"));
