@@ -1,13 +1,12 @@
-// File > Open on a real screen: an X server of the test's own with a window manager that
-// does not composite (openbox). The windows closed before the import, answered as a user
-// answers them, must be gone from the screen while it runs.
+// File > Open on a real screen. The windows closed before the import, answered as a user
+// answers them, must be gone from the screen while it runs, under the wait cursor.
 
 #include "Database.h"
 #include "FileDialogs.h"
 #include "FileMenu.h"
+#include "ScreenTest.h"
 #include "State.h"
 #include "TypeFichier.h"
-#include "Workspace.h"
 #include "frmAccueil.h"
 
 #include <QAction>
@@ -15,10 +14,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
+
+#include <vector>
 
 namespace sotrix::test {
 namespace {
@@ -37,40 +38,32 @@ int ecarts(const QImage& a, const QImage& b) {
     return n;
 }
 
-// At the import's refresh of the lists: the screen where the closed windows were, and the
-// main window's own picture of it.
+// At each refresh of the lists once a window was answered (the last one is the import's):
+// the screen over the main window, the main window's own picture and the cursor.
 class AccueilFilme final : public frmAccueil {
 public:
-    QRect zone;
+    bool filme = false;
     QImage vu, attendu;
+    Qt::CursorShape curseur = Qt::ArrowCursor;
     void majListes() override {
-        if (!zone.isEmpty() && vu.isNull()) {
-            vu = ecran(zone);
-            attendu = grab(QRect(mapFromGlobal(zone.topLeft()), zone.size())).toImage().convertToFormat(QImage::Format_RGB32);
+        if (filme) {
+            vu = ecran(QRect(mapToGlobal(QPoint(0, 0)), size()));
+            attendu = grab().toImage().convertToFormat(QImage::Format_RGB32);
+            curseur = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
         }
         frmAccueil::majListes();
     }
 };
 
-class OpenScreen : public WorkspaceTest {
-protected:
-    void SetUp() override {
-        WorkspaceTest::SetUp();
-        openbox.start(QStringLiteral("openbox"), {"--sm-disable", "--startup", "echo openbox-pret"});
-        QByteArray sortie;
-        while (!sortie.contains("openbox-pret") && openbox.waitForReadyRead(20000))
-            sortie += openbox.readAllStandardOutput();
-        ASSERT_TRUE(sortie.contains("openbox-pret"));
-    }
-    void TearDown() override {
-        openbox.terminate();
-        openbox.waitForFinished();
-        WorkspaceTest::TearDown();
-    }
-    QProcess openbox;
+// A window answered over the main window: where it stood on the main window, and the
+// screen there while it was shown.
+struct Ferme {
+    const char* nom;
+    QRect zone;
+    QImage vu;
 };
 
-TEST_F(OpenScreen, TheWindowsClosedBeforeAnImportAreGoneFromTheScreenWhileItRuns) {
+TEST_F(ScreenTest, TheWindowsClosedBeforeAnImportAreGoneFromTheScreenWhileItRuns) {
     struct Case {
         const char* file;
         int type;
@@ -82,6 +75,9 @@ TEST_F(OpenScreen, TheWindowsClosedBeforeAnImportAreGoneFromTheScreenWhileItRuns
          "<wpt lat=\"50.5\" lon=\"4.25\"><name>Pont</name></wpt></gpx>\n"},
         {"points.csv", typefichier::kOuvrirG7ToWin,
          "G7ToWin\r\nDatum:,WGS 84\r\n\r\n\r\nW,Gare,50.85,4.35,,,,,,,,,,,1\r\nW,Pont,50.5,4.25,,,,,,,,,,,1\r\n"},
+        // through the field-mapping dialog, whose "Ouvrir" runs the import
+        {"colonnes.csv", typefichier::kOuvrirCsvPointVirgule,
+         "Nom;X;Y\r\nGare;150000;170000\r\nPont;160000;160000\r\n"},
     };
     loadOptions();
     state().prompter = std::make_shared<QtPrompter>();
@@ -96,10 +92,11 @@ TEST_F(OpenScreen, TheWindowsClosedBeforeAnImportAreGoneFromTheScreenWhileItRuns
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_EQ(connecteMenuFichier(&window), 3);
+        const QRect principale(window.mapToGlobal(QPoint(0, 0)), window.size());
 
-        // Each window, once the screen shows it, is answered with Enter; in the dialog the
-        // file's path is typed first.
-        QImage dialogue;
+        // Each window, once the screen shows it, is answered with Enter; in the file
+        // dialog the file's path is typed first.
+        std::vector<Ferme> fermes;
         QTimer regard;
         QObject::connect(&regard, &QTimer::timeout, [&] {
             QWidget* w = QApplication::activeModalWidget();
@@ -107,9 +104,10 @@ TEST_F(OpenScreen, TheWindowsClosedBeforeAnImportAreGoneFromTheScreenWhileItRuns
                 ecarts(ecran(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())),
                        w->grab().toImage().convertToFormat(QImage::Format_RGB32)) > 100)
                 return;
+            const QRect zone = w->frameGeometry() & principale;
+            fermes.push_back({w->metaObject()->className(), zone.translated(-principale.topLeft()), ecran(zone)});
+            window.filme = true;
             if (auto* dlg = qobject_cast<QFileDialog*>(w)) {
-                window.zone = dlg->frameGeometry() & QRect(window.mapToGlobal(QPoint(0, 0)), window.size());
-                dialogue = ecran(window.zone);
                 w = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 QTest::keyClicks(w, file);
             }
@@ -117,12 +115,20 @@ TEST_F(OpenScreen, TheWindowsClosedBeforeAnImportAreGoneFromTheScreenWhileItRuns
         });
         regard.start(50);
         window.findChild<QAction*>(QStringLiteral("fichierOuvrir"))->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isEnabled() && !QApplication::activeModalWidget(); }, 30000));
 
-        ASSERT_FALSE(window.vu.isNull()) << "the import ran after the dialog was seen";
+        ASSERT_FALSE(window.vu.isNull()) << "the import ran after the windows were seen";
         EXPECT_EQ(DbGuard()->scalar(QStringLiteral("select count(*) from Points")).toInt(), 2);
-        // The dialog looked unlike the window under it, and the screen shows the window.
-        EXPECT_GT(ecarts(dialogue, window.attendu), window.zone.width() * window.zone.height() / 10);
-        EXPECT_EQ(ecarts(window.vu, window.attendu), 0);
+        EXPECT_EQ(window.curseur, Qt::WaitCursor);
+        // Each window looked unlike the main window under it, and the screen shows the
+        // main window there.
+        ASSERT_FALSE(fermes.empty());
+        for (const Ferme& ferme : fermes) {
+            SCOPED_TRACE(ferme.nom);
+            const QImage sous = window.attendu.copy(ferme.zone);
+            EXPECT_GT(ecarts(ferme.vu, sous), ferme.zone.width() * ferme.zone.height() / 10);
+            EXPECT_EQ(ecarts(window.vu.copy(ferme.zone), sous), 0);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "AppDir.h"
 #include "CommandGuard.h"
 #include "Database.h"
+#include "EntreeBouton.h"
 #include "ListeDossier.h"
 #include "Logo.h"
 #include "MainView.h"
@@ -127,7 +128,7 @@ void frmOption::buildUi() {
     auto* restaurer = named(new QPushButton(QStringLiteral("Restaurer défaut")), "cmdRestaurer");
     auto* ok = named(new QPushButton(QStringLiteral("Ok")), "cmdOk");
     auto* annuler = named(new QPushButton(QStringLiteral("Annuler")), "cmdAnnuler");
-    for (QPushButton* b : {restaurer, ok, annuler}) b->setAutoDefault(false);
+    for (QPushButton* b : {restaurer, ok, annuler}) entreePresse(b);
     buttons->addWidget(restaurer);
     buttons->addStretch(1);
     buttons->addWidget(ok);
@@ -176,7 +177,7 @@ QWidget* frmOption::buildProjectionTab() {
     txtProj4_ = named(new QLineEdit, "txtProj4");
     txtProj4_->installEventFilter(this);
     auto* defaut = named(new QPushButton(QStringLiteral("Restaurer la commande proj.4 par défaut")), "cmdDefaut");
-    defaut->setAutoDefault(false);
+    entreePresse(defaut);
 
     form->addRow(heading(QStringLiteral("Système de projection :")));
     form->addRow(optGps_);
@@ -201,7 +202,7 @@ QWidget* frmOption::buildProjectionTab() {
 QPushButton* frmOption::makeColourButton(const char* name, const QString& tip) {
     auto* button = named(new QPushButton, name);
     button->setToolTip(tip);
-    button->setAutoDefault(false);
+    entreePresse(button);
     button->setFixedWidth(60);
     connect(button, &QPushButton::clicked, this, [this, button] { runCommand([&] { cmdCouleur_Click(button); }); });
     return button;
@@ -233,7 +234,7 @@ QWidget* frmOption::buildDiversTab() {
     auto* grid = new QGridLayout(tab);
     txtDossier_ = named(new QLineEdit, "txtDossier");
     auto* dossier = named(new QPushButton(QStringLiteral("...")), "cmdDossier");
-    dossier->setAutoDefault(false);
+    entreePresse(dossier);
     chkInt_ = named(new QCheckBox(QStringLiteral("Supprimer les fichiers intermédiaires")), "chkInt");
     chkUpdate_ = named(new QCheckBox(QStringLiteral("Contrôler automatiquement les mises à jour de Sotrix")), "chkUpdate");
     txtUpdate_ = named(new QLineEdit, "txtUpdate");

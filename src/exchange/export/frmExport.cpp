@@ -2,6 +2,7 @@
 
 #include "CommandGuard.h"
 #include "Divers.h"
+#include "EntreeBouton.h"
 #include "ExportEngine.h"
 #include "FileDialogs.h"
 #include "MainView.h"
@@ -84,8 +85,10 @@ void frmExport::buildUi() {
     txtFichier_->setMinimumWidth(320);
     file->addWidget(txtFichier_, 1);
     auto* cmdFichier = named(new QPushButton(QStringLiteral("..."), this), "cmdFichier");
-    cmdFichier->setAutoDefault(false);
+    entreePresse(cmdFichier);
     file->addWidget(cmdFichier);
+    // The path is only shown: the form starts where it is chosen.
+    cmdFichier->setFocus();
     outer->addLayout(file);
 
     outer->addWidget(named(new QLabel(QStringLiteral("Options de l'enregistrement :"), this), "Label1"));
@@ -122,7 +125,7 @@ void frmExport::buildUi() {
     auto* cmdEnregistrer = named(new QPushButton(QStringLiteral("Enregistrer"), this), "cmdEnregistrer");
     auto* cmAnnuler = named(new QPushButton(QStringLiteral("Annuler"), this), "cmAnnuler");
     cmdEnregistrer->setDefault(true);
-    cmAnnuler->setAutoDefault(false);
+    entreePresse(cmAnnuler);
     buttons->addWidget(cmdEnregistrer);
     buttons->addWidget(cmAnnuler);
     outer->addLayout(buttons);

@@ -4,6 +4,7 @@
 #include "CsvImport.h"
 #include "DbaseTable.h"
 #include "DecoupeCsv.h"
+#include "EcranLibre.h"
 #include "FichierVoisin.h"
 #include "FileMessages.h"
 #include "LecteurTexte.h"
@@ -11,6 +12,7 @@
 #include "State.h"
 #include "TypeFichier.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -87,6 +89,19 @@ void remplit(QComboBox* c, const QStringList& items, int choix) {
     c->setCurrentIndex(choix);
 }
 
+// The wait cursor from the accepted choices to the drawn map, over the main window
+// painted where the dialog was.
+class Attente {
+public:
+    explicit Attente(EcranLibre& ecran) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ecran.degage();
+    }
+    ~Attente() { QApplication::restoreOverrideCursor(); }
+    Attente(const Attente&) = delete;
+    Attente& operator=(const Attente&) = delete;
+};
+
 }  // namespace
 
 ChoixImport choixAutomatiques(const QStringList& noms, const QStringList& coordonnees) {
@@ -139,10 +154,11 @@ frmImport::frmImport(Importeur importeur, Fin fin) : importeur_(std::move(import
     Combo_nom_ = liste(this, "Combo_nom");
     Combo_x_ = liste(this, "Combo_x");
     Combo_y_ = liste(this, "Combo_y");
-    Combo_projection_ = liste(this, "Combo_projection");
+    // Made in the order of the form's lines, which Tab follows.
     txtSep_ = new QLineEdit(this);
     txtSep_->setObjectName(QStringLiteral("txtSep"));
     txtSep_->installEventFilter(this);
+    Combo_projection_ = liste(this, "Combo_projection");
     Label3_6_ = etiquette(this, "Label3_6", QStringLiteral("Champ \"Nom\" :"));
     Label3_9_ = etiquette(this, "Label3_9", QStringLiteral("Champ \"X\" / \"Longitude\" :"));
     Label3_7_ = etiquette(this, "Label3_7", QStringLiteral("Champ \"Y\" / \"Latitude\" :"));
@@ -237,13 +253,23 @@ void frmImport::ouvrir_dbf_Click() {
         s.colonneY = choix.y;
         s.sepDecimalFichier = txtSep_->text();
     }
-    // The outcome is not looked at: the engine told the user of its own failures.
-    importeur_(false);
-    s.modifTraces = false;
-    s.modifWaypoints = false;
-    if (s.mainView) {
-        s.mainView->zoomGlobal();
-        s.mainView->redraw();
+    // The dialog leaves the screen before the import; it comes back when the import or
+    // the redraw fails, as it stayed before.
+    EcranLibre ecran(s.mainView ? s.mainView->window() : nullptr);
+    hide();
+    try {
+        const Attente attente(ecran);
+        // The outcome is not looked at: the engine told the user of its own failures.
+        importeur_(false);
+        s.modifTraces = false;
+        s.modifWaypoints = false;
+        if (s.mainView) {
+            s.mainView->zoomGlobal();
+            s.mainView->redraw();
+        }
+    } catch (...) {
+        show();
+        throw;
     }
     termine(true);
 }
@@ -254,7 +280,8 @@ void frmImport::closeFromControlBox() { annuler_dbf_Click(); }
 
 void frmImport::termine(bool importLance) {
     if (fin_) std::exchange(fin_, {})(importLance);
-    if (!isVisible() && state().mainView) state().mainView->setMainWindowEnabled(true);
+    // A load that failed ends before the dialog was shown (an import hides it first).
+    if (!importLance && !isVisible() && state().mainView) state().mainView->setMainWindowEnabled(true);
     finish();
 }
 

@@ -3,6 +3,7 @@
 #include "AppDir.h"
 #include "CommandGuard.h"
 #include "Divers.h"
+#include "EntreeBouton.h"
 #include "FileDialogs.h"
 #include "GisToolMessages.h"
 #include "ListeDossier.h"
@@ -26,7 +27,7 @@ namespace {
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
+    entreePresse(b);
     return b;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppDir.h"
 #include "CommandGuard.h"
+#include "EntreeBouton.h"
 #include "FileDialogs.h"
 #include "GisToolMessages.h"
 #include "InfoReport.h"
@@ -37,7 +38,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
+    entreePresse(b);
     return b;
 }
 

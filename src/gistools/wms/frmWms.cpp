@@ -4,6 +4,7 @@
 #include "CommandGuard.h"
 #include "Database.h"
 #include "Divers.h"
+#include "EntreeBouton.h"
 #include "FileDialogs.h"
 #include "GisToolMessages.h"
 #include "OgcWriter.h"
@@ -39,7 +40,7 @@ void exclamation(const QString& text) { prompter().message(text, Icon::Exclamati
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
+    entreePresse(b);
     return b;
 }
 

@@ -3,6 +3,7 @@
 #include "CommandGuard.h"
 #include "DateSelection.h"
 #include "Database.h"
+#include "EntreeBouton.h"
 #include "Horloge.h"
 #include "MapCanvas.h"
 #include "State.h"
@@ -75,8 +76,8 @@ frmDate::frmDate(frmAccueil& main) : main_(&main) {
     auto* buttons = new QHBoxLayout;
     auto* ok = named(new QPushButton(QStringLiteral("OK")), "cmdOk");
     auto* annuler = named(new QPushButton(QStringLiteral("Annuler")), "cmdAnnuler");
-    ok->setAutoDefault(false);
-    annuler->setAutoDefault(false);
+    entreePresse(ok);
+    entreePresse(annuler);
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(annuler);

@@ -1,0 +1,179 @@
+// The dialogs from the keyboard alone, on a real screen: Return and keypad Enter press
+// the button that has the focus, Tab follows each form from top to bottom, and a tool
+// window that closes gives the focus back to the control that opened it.
+
+#include "Database.h"
+#include "FileMenu.h"
+#include "GisToolCommands.h"
+#include "Reachability.h"
+#include "ScreenTest.h"
+#include "State.h"
+#include "TypeFichier.h"
+#include "frmAccueil.h"
+#include "frmImport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <functional>
+
+namespace sotrix::test {
+namespace {
+
+class DialogKeys : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        loadOptions();
+        window = std::make_unique<frmAccueil>();
+        window->setGeometry(80, 80, 1000, 750);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        DbGuard()->insert(QStringLiteral("Points"), {{QStringLiteral("Nom"), QStringLiteral("Gare")},
+                                                     {QStringLiteral("X"), 150000.0},
+                                                     {QStringLiteral("Y"), 170000.0},
+                                                     {QStringLiteral("Trace"), 0}});
+        window->majListes();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w)) delete w;
+        window.reset();
+        ScreenTest::TearDown();
+    }
+
+    // The dialog with that caption, once it has the keyboard and its first control the
+    // focus.
+    QWidget* dialogue(const char* titre) {
+        QWidget* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QString::fromUtf8(titre)) found = w;
+        if (found) {
+            found->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([found] {
+                return QGuiApplication::focusWindow() == found->windowHandle() && QApplication::focusWidget();
+            })) << titre;
+        }
+        return found;
+    }
+    // The object name of the control that has the focus.
+    static QString focus() {
+        const QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    }
+    // The date tool, opened by a Space on its button.
+    void ouvreDate() {
+        auto* date = window->findChild<QToolButton*>(QStringLiteral("cmdSelectDate"));
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(date, Qt::Key_Space);
+    }
+    void ouvreImport() {
+        const QString csv = path(QStringLiteral("colonnes.csv"));
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("Nom;X;Y\r\nGare;150000;170000\r\n") > 0 && f.flush());
+        ASSERT_TRUE(ouvreFrmImport(csv, typefichier::kOuvrirCsvPointVirgule));
+    }
+
+    // Escape on a dialog still shown; the main window is given back.
+    void ferme(QPointer<QWidget>& d) {
+        if (d && d->isVisible()) QTest::keyClick(d, Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(d.isNull());
+        EXPECT_TRUE(window->isEnabled());
+    }
+
+    std::unique_ptr<frmAccueil> window;
+};
+
+TEST_F(DialogKeys, ReturnPressesTheButtonThatHasTheFocus) {
+    struct Row {
+        const char* titre;
+        std::function<void()> ouvre;
+        const char* bouton;                 // given the focus, then pressed
+        std::function<void()> repond;       // the answer to what the button asks
+        std::function<bool()> fait;         // its action happened (none: the dialog closed)
+        const char* defaut = "";            // the button the form makes its default
+        const char* retour = nullptr;       // the main window's control that has the focus after
+    };
+    const auto demande = [this](PromptKind kind) {
+        return [this, kind] { return prompts->prompts().size() == 1 && prompts->prompts().front().kind == kind; };
+    };
+    const Row rows[] = {
+        {"Options de Sotrix", [this] { window->gpsOptions_Click(); }, "cmdAnnuler", {}, {}},
+        {"Sélection sur la date", [this] { ouvreDate(); }, "cmdAnnuler", {}, {}, "", "cmdSelectDate"},
+        {"Fichier de configuration WMS",
+         [this] {
+             state().reachability = std::make_shared<FixedReachability>(true);
+             outilsWMS_Click(window.get());
+         },
+         "cmdRécupérer", {},
+         [this] { return prompts->texts() == QStringList{QStringLiteral("Vous devez saisir l'adresse du serveur WMS.")}; }},
+        {"Informations fichier", [this] { outilsInfo_Click(window.get()); }, "cmd_destination",
+         [this] { prompts->answerOpen(std::nullopt); }, demande(PromptKind::OpenFile)},
+        {"Création d'un catalogue de rasters", [this] { outilsCatalogue_Click(window.get()); }, "cmdAnnuler", {}, {}},
+        {"Options de l'enregistrement", [] { fichierEnregistrer_Click(); }, "cmdFichier",
+         [this] { prompts->answerSave(std::nullopt); }, demande(PromptKind::SaveFile), "cmdEnregistrer"},
+    };
+    for (const Row& row : rows) {
+        for (const Qt::KeyboardModifier clavier : {Qt::NoModifier, Qt::KeypadModifier}) {
+            SCOPED_TRACE(std::string(row.titre) + (clavier ? ", keypad Enter" : ", Return"));
+            prompts = std::make_shared<ScriptedPrompter>();
+            state().prompter = prompts;
+            row.ouvre();
+            QPointer<QWidget> d = dialogue(row.titre);
+            ASSERT_TRUE(d);
+            QStringList defauts;
+            for (const QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->isDefault()) defauts << b->objectName();
+            EXPECT_EQ(defauts.join(u' '), QString::fromUtf8(row.defaut));
+
+            auto* bouton = d->findChild<QPushButton*>(QString::fromUtf8(row.bouton));
+            bouton->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(focus().toStdString(), row.bouton);
+            if (row.repond) row.repond();
+            QTest::keyClick(bouton, clavier ? Qt::Key_Enter : Qt::Key_Return, clavier);
+            EXPECT_TRUE(row.fait ? row.fait() : !d || !d->isVisible());
+            if (row.retour) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return focus() == QString::fromUtf8(row.retour); }))
+                    << "the focus is on " << focus().toStdString();
+            }
+            ferme(d);
+        }
+    }
+}
+
+TEST_F(DialogKeys, TabFollowsTheFormFromTopToBottom) {
+    struct Row {
+        const char* titre;
+        std::function<void()> ouvre;
+        QStringList ordre;  // from the focus the dialog opens with, then at each Tab
+    };
+    const Row rows[] = {
+        {"Importation fichier", [this] { ouvreImport(); },
+         {"Combo_nom", "Combo_x", "Combo_y", "txtSep", "Combo_projection", "ouvrir_dbf", "annuler_dbf", "Combo_nom"}},
+        {"Options de l'enregistrement", [] { fichierEnregistrer_Click(); },
+         {"cmdFichier", "chkWaypoints", "chkTraces", "optGps", "cmdEnregistrer", "cmAnnuler", "txtFichier",
+          "cmdFichier"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.titre);
+        row.ouvre();
+        QPointer<QWidget> d = dialogue(row.titre);
+        ASSERT_TRUE(d);
+        QStringList ordre{focus()};
+        while (ordre.size() < row.ordre.size()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ordre << focus();
+        }
+        EXPECT_EQ(ordre.join(u' ').toStdString(), row.ordre.join(u' ').toStdString());
+        ferme(d);
+    }
+}
+
+}  // namespace
+}  // namespace sotrix::test
