@@ -95,7 +95,8 @@ void MapCanvas::Painter::usePen(qint32 colour) {
 
 namespace {
 
-// How far the raster may paint beyond a line's geometry (half a pen width), in pixels; a generous bound, so that no pixel beyond it is ever painted.
+// How far the raster may paint beyond a line's geometry (half a pen width), in pixels; a
+// generous bound, so that no pixel beyond it is ever painted.
 constexpr double kRasterSlack = 1.5;
 // The same for a line of a pen wider than a pixel, which fills the pixels whose centres
 // its outline holds: half a pixel, with room to spare. A pen of one pixel takes the
@@ -194,8 +195,8 @@ void MapCanvas::Painter::line(double x1, double y1, double x2, double y2, qint32
 void MapCanvas::Painter::segment(QPointF a, QPointF b, qint32 colour, QRgb rgb) {
     // An aliased zero-length line would still paint a pixel.
     if (a == b) return;
-    // Painting a line directly costs no more than looking at its pixels first.
     paintDiscs();
+    // Painting a line directly costs no more than looking at its pixels first.
     if (roundPen_ && !lineOffPicture(a, b) && roundPen_->draw(canvas_.image_, a, b, rgb)) return;
     if (lineChangesNothing(a, b, rgb)) return;
     usePen(colour);
