@@ -92,7 +92,7 @@ bool compareViews(frmAccueil& form, const MapData& data, const QString& database
             const Time bv = timed([&] { drawBare(bareImage, visible, style); });
             const Time ba = timed([&] { drawBare(bareImage, every, style); });
             const PictureCheck check = checkPicture(picture, bareImage, discsAlone);
-            if (run == 0 || !check.faithful() || check.differing > worst.differing) worst = check;
+            if (run == 0 || !check.faithful() || check.differing - check.byDiscs > worst.differing - worst.byDiscs) worst = check;
             ours.push_back(o.cpu);
             floors.push_back(f.cpu);
             bareVisible.push_back(bv.cpu);
@@ -118,8 +118,11 @@ bool compareViews(frmAccueil& form, const MapData& data, const QString& database
         ratios("the floor:", rFloor, "at most 2.5");
         ratios("the visible-only loop:", rVisible, zoom > 1 ? "at most 3" : nullptr);
         ratios("the every-item loop:", rAll, zoom == 1 ? "at most 0.3" : nullptr);
-        std::printf("  pixels differing from the exact picture: %lld of %lld drawn (%.3f %%), %lld off its drawing: %s\n",
-                    worst.differing, worst.drawn, worst.drawn ? 100.0 * double(worst.differing) / double(worst.drawn) : 0.0,
+        const long long elsewhere = worst.differing - worst.byDiscs;
+        std::printf("  pixels differing from the exact picture: %lld of %lld drawn, %lld along a disc's edge, %lld "
+                    "elsewhere (%.3f %%), %lld off its drawing: %s\n",
+                    worst.differing, worst.drawn, worst.byDiscs, elsewhere,
+                    worst.drawn ? 100.0 * double(elsewhere) / double(worst.drawn) : 0.0,
                     worst.offDrawing, worst.faithful() ? "faithful" : "NOT FAITHFUL");
     }
     v = global;
