@@ -12,6 +12,15 @@ QColor colourOf(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF),
 
 QPointF pixel(const MapPoint& p, const BareStyle& s) { return {(p.x - s.left) * s.kx, (p.y - s.top) * s.ky}; }
 
+void drawDiscs(QPainter& painter, const BareScene& scene, const BareStyle& style) {
+    for (int pass = 0; pass < 2; ++pass) {
+        const QColor c = colourOf(style.colours[pass]);
+        painter.setPen(QPen(c, style.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(c);
+        for (const MapPoint& p : scene.discs[pass]) painter.drawEllipse(pixel(p, style), style.radius, style.radius);
+    }
+}
+
 }  // namespace
 
 BareScene sceneOf(const MapData& data, const BareStyle& style, const QRectF* visiblePixels) {
@@ -54,12 +63,13 @@ void drawBare(QImage& image, const BareScene& scene, const BareStyle& style) {
             if (pa != pb) painter.drawLine(pa, pb);
         }
     }
-    for (int pass = 0; pass < 2; ++pass) {
-        const QColor c = colourOf(style.colours[pass]);
-        painter.setPen(QPen(c, style.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(c);
-        for (const MapPoint& p : scene.discs[pass]) painter.drawEllipse(pixel(p, style), style.radius, style.radius);
-    }
+    drawDiscs(painter, scene, style);
+}
+
+void drawBareDiscs(QImage& image, const BareScene& scene, const BareStyle& style) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawDiscs(painter, scene, style);
 }
 
 }  // namespace sotrix::bench

@@ -32,5 +32,7 @@ BareScene sceneOf(const MapData& data, const BareStyle& style, const QRectF* vis
 // Clears the image to white and draws the scene: tracks unselected then selected, then
 // waypoints unselected then selected.
 void drawBare(QImage& image, const BareScene& scene, const BareStyle& style);
+// Clears the image to white and draws the scene's discs alone, as drawBare draws them.
+void drawBareDiscs(QImage& image, const BareScene& scene, const BareStyle& style);
 
 }  // namespace sotrix::bench

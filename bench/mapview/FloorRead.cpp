@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <memory>
 
 namespace sotrix::bench {
@@ -36,6 +37,16 @@ Query prepare(sqlite3* db, const QByteArray& sql, const QRectF& area) {
 }
 
 }  // namespace
+
+FloorAreas floorAreas(const CanvasScale& sc, int canvasWidth, double radiusPixels, int penWidth) {
+    const double perPixel = std::abs(sc.width) / canvasWidth;
+    const QRectF picture = QRectF(QPointF(sc.left, sc.top), QPointF(sc.left + sc.width, sc.top + sc.height)).normalized();
+    auto widened = [&](double pixels) {
+        const double m = pixels * perPixel;
+        return picture.adjusted(-m, -m, m, m);
+    };
+    return {widened(radiusPixels + penWidth + 4), widened(penWidth + 4)};
+}
 
 FloorRead::FloorRead(const QString& databasePath, const FloorAreas& areas) : path_(databasePath), areas_(areas) {
     readWith(false);  // warm-up

@@ -4,6 +4,8 @@
 // reach the view, then X and Y of the points of every track whose box meets it, in track
 // order.
 
+#include "viewmath.h"
+
 #include <QRectF>
 #include <QString>
 
@@ -12,6 +14,10 @@ namespace sotrix::bench {
 struct FloorAreas {
     QRectF waypoints, tracks;  // in map units
 };
+
+// The areas the redraw reads for the scale of a canvas so many pixels wide: waypoints whose
+// disc can reach the picture, tracks whose lines can.
+FloorAreas floorAreas(const CanvasScale& sc, int canvasWidth, double radiusPixels, int penWidth);
 
 class FloorRead {
 public:

@@ -12,6 +12,8 @@ namespace sotrix::bench {
 
 namespace {
 constexpr double kMapWidth = 100000, kMapHeight = 70000, kStep = 600;
+// Belgium's box in Lambert 72.
+constexpr double kBelgiumMinX = 20000, kBelgiumMaxX = 290000, kBelgiumMinY = 20000, kBelgiumMaxY = 250000;
 // A GPS log: a point every 1 to 50 m, the heading turning by up to this much at each.
 constexpr double kLogMinStep = 1, kLogMaxStep = 50, kLogTurn = 0.35;
 
@@ -45,24 +47,29 @@ private:
     double x_, y_, heading_;
 };
 
+// Waypoints at the points where() gives, one in ten selected.
+template <class Where>
+void writeWaypoints(Database& db, MapData& data, int waypoints, Where&& where) {
+    Statement wp(db, QStringLiteral("insert into Points (Nom, X, Y, Trace, Selected) values (?1, ?2, ?3, 0, ?4)"));
+    for (int i = 0; i < waypoints; ++i) {
+        const MapPoint p = where();
+        const bool selected = i % 10 == 0;
+        data.waypoints[selected].push_back(p);
+        wp.bindText(1, QStringLiteral("wp%1").arg(i));
+        wp.bindDouble(2, p.x);
+        wp.bindDouble(3, p.y);
+        wp.bindInt(4, selected);
+        wp.execute();
+    }
+}
+
 }  // namespace
 
 MapData writeMapData(Database& db, int waypoints, int tracks, int pointsPerTrack, TrackShape shape) {
     QRandomGenerator rng(42);
     MapData data;
     Transaction tx(db);
-    Statement wp(db, QStringLiteral("insert into Points (Nom, X, Y, Trace, Selected) values (?1, ?2, ?3, 0, ?4)"));
-    for (int i = 0; i < waypoints; ++i) {
-        const MapPoint p{rng.bounded(kMapWidth), rng.bounded(kMapHeight)};
-        const bool selected = i % 10 == 0;
-        data.waypoints[selected].push_back(p);
-        const QString nom = QStringLiteral("wp%1").arg(i);
-        wp.bindText(1, nom);
-        wp.bindDouble(2, p.x);
-        wp.bindDouble(3, p.y);
-        wp.bindInt(4, selected);
-        wp.execute();
-    }
+    writeWaypoints(db, data, waypoints, [&rng] { return MapPoint{rng.bounded(kMapWidth), rng.bounded(kMapHeight)}; });
     Statement tr(db, QStringLiteral("insert into Trace (Nom, Fermer, Selected, Nb) values (?1, ?2, ?3, ?4)"));
     Statement tp(db, QStringLiteral(
                          "insert into Points (Nom, X, Y, Trace, Num_trace, Selected) values (?1, ?2, ?3, ?4, ?5, ?6)"));
@@ -91,6 +98,18 @@ MapData writeMapData(Database& db, int waypoints, int tracks, int pointsPerTrack
         }
         data.tracks.push_back(std::move(track));
     }
+    tx.commit();
+    return data;
+}
+
+MapData writeBelgianWaypoints(Database& db, int waypoints) {
+    QRandomGenerator rng(72);
+    MapData data;
+    Transaction tx(db);
+    writeWaypoints(db, data, waypoints, [&rng] {
+        return MapPoint{kBelgiumMinX + rng.bounded(kBelgiumMaxX - kBelgiumMinX),
+                        kBelgiumMinY + rng.bounded(kBelgiumMaxY - kBelgiumMinY)};
+    });
     tx.commit();
     return data;
 }

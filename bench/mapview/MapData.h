@@ -35,4 +35,8 @@ enum class TrackShape {
 MapData writeMapData(Database& db, int waypoints, int tracks, int pointsPerTrack,
                      TrackShape shape = TrackShape::FarApart);
 
+// Waypoints alone, scattered evenly over Belgium in Lambert 72 coordinates, one in ten
+// selected.
+MapData writeBelgianWaypoints(Database& db, int waypoints);
+
 }  // namespace sotrix::bench

@@ -6,7 +6,9 @@
 //   logs   1M waypoints and 1,000 tracks of 1,000 points shaped like GPS logs (default);
 //   far    500,000 waypoints and 5,000 tracks of 100 points far apart;
 //   track  one GPS log of 5,000,000 points, with the costs of selecting it in its list and
-//          of F1 on it beside the redraw.
+//          of F1 on it beside the redraw;
+//   belgium  1M waypoints spread over Belgium, the full view on a 1920 x 1080 and a
+//          3840 x 2160 canvas.
 // Sizes may follow the name: waypoints, tracks, points per track.
 #include "BareDraw.h"
 #include "Database.h"
@@ -16,12 +18,12 @@
 #include "ListeNoms.h"
 #include "MapCanvas.h"
 #include "MapData.h"
-#include "Median.h"
 #include "NumericLocale.h"
 #include "PictureCheck.h"
+#include "Report.h"
+#include "ScreenSizes.h"
 #include "Settings.h"
 #include "State.h"
-#include "Stopwatch.h"
 #include "frmAccueil.h"
 #include "viewmath.h"
 
@@ -34,7 +36,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -44,62 +45,8 @@ using namespace sotrix::bench;
 using sotrix::test::checkPicture;
 using sotrix::test::PictureCheck;
 
-constexpr int kRuns = 5;
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
-
-struct Spread {
-    double min, median, max;
-};
-
-Spread spread(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), median(v), v.back()};
-}
-
-// CPU time of this thread, which does both sides' work: what else runs on the machine
-// weighs on neither.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-struct Time {
-    double wall, cpu;
-};
-
-template <class Work>
-Time timed(Work&& work) {
-    const double cpu = threadSeconds();
-    Stopwatch sw;
-    work();
-    return {sw.seconds(), threadSeconds() - cpu};
-}
-
-void line(const char* what, const std::vector<double>& cpu, const std::vector<double>& wall) {
-    const Spread c = spread(cpu);
-    std::printf("  %-40s %8.1f ms median (%.1f-%.1f), %8.1f ms wall median\n", what, c.median * 1e3, c.min * 1e3,
-                c.max * 1e3, median(wall) * 1e3);
-}
-
-// The areas the redraw reads for the canvas's scale: waypoints whose disc can reach the
-// picture, tracks whose lines can.
-FloorAreas areasOf(const CanvasScale& sc, double radiusPixels, int penWidth) {
-    const double perPixel = std::abs(sc.width) / kWidth;
-    const QRectF picture = QRectF(QPointF(sc.left, sc.top), QPointF(sc.left + sc.width, sc.top + sc.height)).normalized();
-    auto widened = [&](double pixels) {
-        const double m = pixels * perPixel;
-        return picture.adjusted(-m, -m, m, m);
-    };
-    return {widened(radiusPixels + penWidth + 4), widened(penWidth + 4)};
-}
-
-void ratios(const char* what, const std::vector<double>& r, const char* goal) {
-    const Spread s = spread(r);
-    std::printf("  ratio to %-22s %.2f / %.2f / %.2f%s%s\n", what, s.min, s.median, s.max, goal ? "   goal: " : "",
-                goal ? goal : "");
-}
 
 // The redraw at the full view and zoomed in, against the floor and both loops; true when
 // every picture is faithful to the exact one.
@@ -130,7 +77,9 @@ bool compareViews(frmAccueil& form, const MapData& data, const QString& database
         const BareScene every = sceneOf(data, style, nullptr);
         QImage bareImage(kWidth, kHeight, QImage::Format_RGB32);
         drawBare(bareImage, every, style);  // warm-up
-        const FloorRead floor(databasePath, areasOf(sc, style.radius, style.penWidth));
+        const FloorRead floor(databasePath, floorAreas(sc, kWidth, style.radius, style.penWidth));
+        QImage discsAlone(kWidth, kHeight, QImage::Format_RGB32);
+        drawBareDiscs(discsAlone, every, style);
 
         std::vector<double> ours, floors, bareVisible, bareAll, rFloor, rVisible, rAll, wallOurs, wallFloor,
             wallVisible, wallAll;
@@ -142,8 +91,8 @@ bool compareViews(frmAccueil& form, const MapData& data, const QString& database
             const Time f = timed([&] { rows = floor.read(); });
             const Time bv = timed([&] { drawBare(bareImage, visible, style); });
             const Time ba = timed([&] { drawBare(bareImage, every, style); });
-            const PictureCheck check = checkPicture(picture, bareImage);
-            if (run == 0 || !check.faithful() || check.differing > worst.differing) worst = check;
+            const PictureCheck check = checkPicture(picture, bareImage, discsAlone);
+            if (run == 0 || !check.faithful() || check.differing - check.byDiscs > worst.differing - worst.byDiscs) worst = check;
             ours.push_back(o.cpu);
             floors.push_back(f.cpu);
             bareVisible.push_back(bv.cpu);
@@ -169,8 +118,11 @@ bool compareViews(frmAccueil& form, const MapData& data, const QString& database
         ratios("the floor:", rFloor, "at most 2.5");
         ratios("the visible-only loop:", rVisible, zoom > 1 ? "at most 3" : nullptr);
         ratios("the every-item loop:", rAll, zoom == 1 ? "at most 0.3" : nullptr);
-        std::printf("  pixels differing from the exact picture: %lld of %lld drawn (%.3f %%), %lld off its drawing: %s\n",
-                    worst.differing, worst.drawn, worst.drawn ? 100.0 * double(worst.differing) / double(worst.drawn) : 0.0,
+        const long long elsewhere = worst.differing - worst.byDiscs;
+        std::printf("  pixels differing from the exact picture: %lld of %lld drawn, %lld along a disc's edge, %lld "
+                    "elsewhere (%.3f %%), %lld off its drawing: %s\n",
+                    worst.differing, worst.drawn, worst.byDiscs, elsewhere,
+                    worst.drawn ? 100.0 * double(elsewhere) / double(worst.drawn) : 0.0,
                     worst.offDrawing, worst.faithful() ? "faithful" : "NOT FAITHFUL");
     }
     v = global;
@@ -227,12 +179,13 @@ int main(int argc, char** argv) {
         {"logs", 1000000, 1000, 1000, TrackShape::GpsLog},
         {"far", 500000, 5000, 100, TrackShape::FarApart},
         {"track", 0, 1, 5000000, TrackShape::GpsLog},
+        {"belgium", 1000000, 0, 0, TrackShape::GpsLog},
     };
     const Workspace* w = nullptr;
     for (const Workspace& k : kWorkspaces)
         if (std::strcmp(k.name, name) == 0) w = &k;
     if (!w) {
-        std::fprintf(stderr, "usage: bench_mapview [logs|far|track] [waypoints tracks points-per-track]\n");
+        std::fprintf(stderr, "usage: bench_mapview [logs|far|track|belgium] [waypoints tracks points-per-track]\n");
         return 2;
     }
     const int nWaypoints = argc > 2 ? std::atoi(argv[2]) : w->waypoints;
@@ -249,7 +202,8 @@ int main(int argc, char** argv) {
     MapData data;
     {
         DbGuard db;
-        data = writeMapData(*db, nWaypoints, nTracks, perTrack, w->shape);
+        data = std::strcmp(w->name, "belgium") == 0 ? writeBelgianWaypoints(*db, nWaypoints)
+                                                    : writeMapData(*db, nWaypoints, nTracks, perTrack, w->shape);
         if (std::strcmp(w->name, "track") == 0) {
             // The track is opened unselected, and selected by the commands measured.
             db->exec(QStringLiteral("update Trace set Selected = 0"));
@@ -264,12 +218,18 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     form.majListes();
 
-    std::printf("%s: redraw of %d waypoints and %d track points (%d tracks) on %dx%d, %d runs\n", w->name,
-                nWaypoints, nTracks * perTrack, nTracks, kWidth, kHeight, kRuns);
+    const bool screens = std::strcmp(w->name, "belgium") == 0;
+    if (screens)
+        std::printf("%s: redraw of %d waypoints, full view, %d runs\n", w->name, nWaypoints, kRuns);
+    else
+        std::printf("%s: redraw of %d waypoints and %d track points (%d tracks) on %dx%d, %d runs\n", w->name,
+                    nWaypoints, nTracks * perTrack, nTracks, kWidth, kHeight, kRuns);
     std::printf("times on this thread's CPU clock (wall medians beside them); ratios per run, min / median / max,\n"
                 "of our wall time to the other side's CPU time (the redraw may read on other threads);\n"
-                "the picture compared on every run with the exact one, which both loops draw\n");
-    const bool allFaithful = compareViews(form, data, home.filePath(QStringLiteral("sotrix.mdb")));
+                "the picture compared with the exact one, which QPainter draws\n");
+    const QString databasePath = home.filePath(QStringLiteral("sotrix.mdb"));
+    const bool allFaithful =
+        screens ? compareScreenSizes(form, data, databasePath) : compareViews(form, data, databasePath);
     if (std::strcmp(w->name, "track") == 0) trackCommands(form);
     std::printf("\npictures %s\n", allFaithful ? "faithful to the exact one on every run" : "NOT FAITHFUL");
     return allFaithful ? 0 : 1;

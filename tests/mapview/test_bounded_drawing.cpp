@@ -41,8 +41,9 @@ const View kViews[] = {
 class BoundedDrawing : public MapviewTest {
 protected:
     // Every row drawn as the canvas draws one shape at a time: tracks unselected then
-    // selected in key and point order, then waypoints unselected then selected.
-    QImage everyRowDrawn() {
+    // selected in key and point order, then waypoints unselected then selected; the
+    // waypoints alone into discs.
+    QImage everyRowDrawn(QImage& discs) {
         // In the picture's own pixels, pens as wide as the screen shows them.
         const double dpr = canvas->image().devicePixelRatio(), pen = canvas->drawWidth() * dpr;
         QImage image(canvas->image().size(), QImage::Format_RGB32);
@@ -70,15 +71,22 @@ protected:
                     if (pts[i - 1] != pts[i]) painter.drawLine(pts[i - 1], pts[i]);
             }
         }
+        discs = QImage(image.size(), QImage::Format_RGB32);
+        discs.fill(Qt::white);
+        QPainter discsPainter(&discs);
         for (const int selected : {0, 1}) {
             const QColor c = colourOf(selected ? state().paramCouleurSel : state().paramCouleur);
-            painter.setPen(QPen(c, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.setBrush(c);
             const double r = std::abs(form->tailleSymbole * kx);
+            for (QPainter* p : {&painter, &discsPainter}) {
+                p->setPen(QPen(c, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                p->setBrush(c);
+            }
             Cursor w = db->query(QStringLiteral("select X, Y from Points where Trace = 0 and (Selected <> 0) = ? "
                                                 "and X is not null and Y is not null order by Id_point"),
                                  {selected});
-            while (w.next()) painter.drawEllipse(pixel(w.value(0).toDouble(), w.value(1).toDouble()), r, r);
+            while (w.next())
+                for (QPainter* p : {&painter, &discsPainter})
+                    p->drawEllipse(pixel(w.value(0).toDouble(), w.value(1).toDouble()), r, r);
         }
         return image;
     }
@@ -124,13 +132,16 @@ protected:
         tx.commit();
     }
 
-    // The canvas's picture is the exact one, or differs from it only along edges, in at
-    // most 0.5 % of the pixels drawn.
+    // The canvas's picture is the exact one, or differs from it only along the edges of its
+    // discs, and along its lines in at most 0.5 % of the pixels drawn.
     ::testing::AssertionResult faithful() {
-        const test::PictureCheck c = test::checkPicture(canvas->image(), everyRowDrawn());
+        QImage discs;
+        const QImage exact = everyRowDrawn(discs);
+        const test::PictureCheck c = test::checkPicture(canvas->image(), exact, discs);
         if (c.faithful()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << c.differing << " of " << c.drawn << " pixels drawn differ, "
-                                             << c.offDrawing << " off its drawing";
+                                             << c.offDrawing << " off its drawing, " << c.byDiscs
+                                             << " of them along its discs' edges";
     }
 };
 

@@ -4,9 +4,12 @@
 
 #include "Database.h"
 #include "MapCanvas.h"
+#include "PictureCheck.h"
 #include "RoundPenLine.h"
 #include "State.h"
+#include "scaled_screen.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -195,36 +198,67 @@ TEST(RoundPenLine, PaintsThePixelsThePainterPaints) {
     }
 }
 
-TEST(MapCanvasDiscs, CrowdsPaintThePixelsThePainterPaints) {
-    // Discs of one colour whose centres fall in distinct pixels, crowded enough that most
-    // land on ground their colour already covers, and scattered ones.
+TEST(MapCanvasDiscs, DiscsLieWhereThePainterPutsThem) {
+    // Discs on a grid of centres moved at random: crowded enough that most land on ground
+    // their colour already covers, or scattered; on pictures at screen scales 1 and 1.5.
+    // Each disc may move by less than a pixel, no more. Discs in the selection's colour,
+    // drawn after the others, cover every other one of them, apart enough that no sliver
+    // of a disc thinner than that move decides a pixel's colour.
     const struct {
+        double scale;
         int pen;
-        double radius, spacing;
-    } cases[] = {{1, 2.4, 1.3}, {2, 3.5, 1.1}, {3, 5.6, 1.7}, {3, 5.6, 9}, {5, 9.2, 2.3}, {12, 15, 4}};
+        double radius, spacing, jitter;
+        bool selection;  // every other disc drawn again in the selection's colour
+    } cases[] = {
+        {1, 1, 2.4, 1.3, 0.2, false}, {1, 2, 3.5, 1.1, 0.2, false}, {1, 3, 5.6, 1.7, 0.2, false},
+        {1, 3, 5.6, 9, 0.2, false},   {1, 5, 9.2, 2.3, 0.2, false}, {1, 12, 15, 4, 0.2, false},
+        // Far apart, crowded, the selection over the rest.
+        {1, 1, 2.4, 23, 1, false},    {1, 4, 8.6, 31, 1, false},    {1, 4, 8.6, 0.7, 1, false},
+        {1, 3, 5.6, 17, 1, true},      {1, 1, 2.4, 9, 1, true},      {1.5, 3, 5.6, 27, 1, false},
+        {1.5, 2, 3.5, 0.9, 1, false}, {1.5, 3, 5.6, 17, 1, true},
+    };
+    const double here = test::echelleEcran();
     QRandomGenerator rng(7);
     for (const auto& c : cases) {
+        if (c.scale != here) continue;
         MapCanvas canvas;
         canvas.setFixedSize(200, 150);
-        canvas.setScale(0, 0, 200, 150);  // a unit a pixel, Y down
+        canvas.show();
+        QApplication::processEvents();
+        canvas.setScale(0, 0, 200, 150);  // a unit a logical pixel, Y down
         canvas.setDrawWidth(c.pen);
-        canvas.setFill(true, 0xFF0000);
         canvas.cls();
-        std::vector<QPointF> centres;
+        std::vector<QPointF> centres[2];
         for (double y = 20; y < 130; y += c.spacing)
-            for (double x = 20; x < 180; x += c.spacing)
-                centres.emplace_back(x + rng.bounded(0.2), y + rng.bounded(0.2));
-        MapCanvas::Painter(canvas).circles(centres, c.radius, 0xFF0000);
+            for (double x = 20; x < 180; x += c.spacing) {
+                centres[0].emplace_back(x + rng.bounded(c.jitter), y + rng.bounded(c.jitter));
+                if (c.selection && centres[0].size() % 2) centres[1].push_back(centres[0].back());
+            }
+        const qint32 colours[2] = {0xFF0000, 0x00FF00};
+        {
+            MapCanvas::Painter painter(canvas);
+            for (const int selected : {0, 1}) {
+                canvas.setFill(true, colours[selected]);
+                painter.circles(centres[selected], c.radius, colours[selected]);
+            }
+        }
         QImage exact(canvas.image().size(), QImage::Format_RGB32);
         exact.fill(Qt::white);
         {
             QPainter painter(&exact);
-            painter.setPen(QPen(Qt::blue, c.pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.setBrush(Qt::blue);
-            for (const QPointF& p : centres) painter.drawEllipse(p, c.radius, c.radius);
+            for (const int selected : {0, 1}) {
+                const QColor colour = couleurQt(colours[selected]);
+                painter.setPen(QPen(colour, c.pen * c.scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                painter.setBrush(colour);
+                for (const QPointF& p : centres[selected]) painter.drawEllipse(p * c.scale, c.radius * c.scale, c.radius * c.scale);
+            }
         }
-        EXPECT_EQ(canvas.image(), exact) << "pen " << c.pen << ", radius " << c.radius << ", spacing " << c.spacing;
+        const test::PictureCheck check = test::checkDiscs(canvas.image(), exact);
+        EXPECT_TRUE(check.discsFaithful()) << "pen " << c.pen << ", radius " << c.radius << ", spacing " << c.spacing
+                                           << " at " << c.scale << ": " << check.differing - check.byDiscs << " of "
+                                           << check.differing << " pixels differing not along a disc's edge";
     }
+    if (here == 1) test::lanceAEchelle(1.5);
 }
 
 }  // namespace

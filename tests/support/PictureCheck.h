@@ -1,18 +1,31 @@
 #pragma once
-// How close the redraw's picture is to the one drawing every row gives: the pixels that
-// differ, the pixels the exact picture draws (not white), and the differing pixels that
-// lie off its drawing (no pixel it draws within one pixel of them).
+// How close the redraw's picture is to the one drawing every row gives. Lines may differ
+// from the exact picture's beside what it draws, in a few pixels; discs may be moved by
+// less than a pixel, so that along their edges every pixel that differs has a pixel of its
+// colour within one pixel in the other picture.
 
 #include <QImage>
 
 namespace sotrix::test {
 
 struct PictureCheck {
+    // The pixels that differ, the pixels the exact picture draws (not white), and the
+    // differing pixels that lie off its drawing (no pixel it draws within one pixel).
     long long differing = 0, drawn = 0, offDrawing = 0;
-    // Identical, or differing beside what it draws in at most 0.5 % of the drawn pixels.
-    bool faithful() const { return offDrawing == 0 && differing * 200 <= drawn; }
+    // Of the differing pixels, those a disc moved by less than a pixel accounts for: within
+    // one pixel of the exact picture's discs, its colour in each picture having a pixel of
+    // it within one pixel in the other.
+    long long byDiscs = 0;
+    // Identical, or differing along the discs' edges as moved discs make it, and elsewhere
+    // beside what it draws in at most 0.5 % of the drawn pixels.
+    bool faithful() const { return offDrawing == 0 && (differing - byDiscs) * 200 <= drawn; }
+    // Differing only along the discs' edges, as moved discs make it.
+    bool discsFaithful() const { return differing == byDiscs; }
 };
 
-PictureCheck checkPicture(const QImage& ours, const QImage& exact);
+// discs: the exact picture's discs drawn alone on white, or a null image when it has none.
+PictureCheck checkPicture(const QImage& ours, const QImage& exact, const QImage& discs = QImage());
+// A picture of discs alone against the exact one.
+inline PictureCheck checkDiscs(const QImage& ours, const QImage& exact) { return checkPicture(ours, exact, exact); }
 
 }  // namespace sotrix::test

@@ -7,7 +7,6 @@
 #include <QResizeEvent>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace sotrix {
@@ -80,6 +79,7 @@ double MapCanvas::Painter::mergeTolerance() const {
 
 MapCanvas::Painter::~Painter() {
     if (painter_.isActive()) {
+        paintDiscs();
         painter_.end();
         canvas_.image_.setDevicePixelRatio(canvas_.devicePixelRatio());
     }
@@ -93,93 +93,23 @@ void MapCanvas::Painter::usePen(qint32 colour) {
     penColour_ = colour;
 }
 
-void MapCanvas::Painter::useBrush() {
-    if (brushSet_ && brushSolid_ == canvas_.fillSolid_ && brushColour_ == canvas_.fillColour_) return;
-    painter_.setBrush(canvas_.fillSolid_ ? QBrush(couleurQt(canvas_.fillColour_)) : QBrush(Qt::NoBrush));
-    brushSet_ = true;
-    brushSolid_ = canvas_.fillSolid_;
-    brushColour_ = canvas_.fillColour_;
-}
-
 namespace {
 
-// How far the raster may paint beyond a shape's geometry (a disc's radius, half a pen
-// width), in pixels; a generous bound, so that no pixel beyond it is ever painted.
+// How far the raster may paint beyond a line's geometry (half a pen width), in pixels; a
+// generous bound, so that no pixel beyond it is ever painted.
 constexpr double kRasterSlack = 1.5;
 // The same for a line of a pen wider than a pixel, which fills the pixels whose centres
 // its outline holds: half a pixel, with room to spare. A pen of one pixel takes the
 // generous bound.
 constexpr double kWideLineRasterSlack = 0.5;
-// Shapes whose bounds hold more pixels than this are drawn without looking at them first.
+// Lines whose bounds hold more pixels than this are drawn without looking at them first.
 constexpr double kMostPixelsLookedAt = 1024;
-// How far, in device pixels, the edge of a disc the painter draws may lie inside or
-// outside the circle of its radius plus half its pen (a pen of one pixel adds half a
-// pixel): measured on every pen width and device pixel ratio, at most 0.47 inside and
-// 0.3 outside; these leave room.
-constexpr double kDiscEdgeInside = 1.0;
-constexpr double kDiscEdgeOutside = 0.25;
-constexpr double kThinDiscEdgeOutside = 0.75;
-
 // True when the box cannot hold a pixel of an image w x h.
 bool offPicture(double left, double top, double right, double bottom, int w, int h) {
     return right < 0 || bottom < 0 || left > w || top > h;
 }
 
 }  // namespace
-
-bool MapCanvas::Painter::discWithoutPainter(QPointF centre, double radius, QRgb colour) {
-    // On the picture's own pixels. The painter's disc, outline and fill, covers every pixel
-    // whose centre lies well within its outer edge and none beyond it: when every pixel
-    // near that edge already has the disc's colour, painting the inside gives the
-    // painter's very picture.
-    QImage& image = canvas_.image_;
-    const int w = image.width(), h = image.height();
-    const QPointF c = scale_.device(centre);
-    const double s = std::abs(scale_.sx_), width = pen_ * s, r = radius * s;
-    const double edge = r + (width > 1 ? width / 2 : 0.5);
-    const double outer = edge + (width > 1 ? kDiscEdgeOutside : kThinDiscEdgeOutside), inner = edge - kDiscEdgeInside;
-    if (offPicture(c.x() - outer, c.y() - outer, c.x() + outer, c.y() + outer, w, h)) return true;
-    // A fill of another colour than the outline, or a disc smaller than its pen (which the
-    // painter leaves hollow), is left to the painter.
-    const bool oneColour = !canvas_.fillSolid_ || couleurQt(canvas_.fillColour_).rgb() == colour;
-    if (!oneColour || r < width || (2 * outer) * (2 * outer) > kMostPixelsLookedAt) return false;
-    // The columns of a row whose centres lie within a distance of the centre.
-    struct Span {
-        int from = 0, to = -1;
-    };
-    auto span = [&](double dy, double distance) {
-        const double d2 = distance * distance - dy * dy;
-        if (d2 < 0) return Span{};
-        const double half = std::sqrt(d2);
-        return Span{std::max(0, ceilToInt(c.x() - half - 0.5)), std::min(w - 1, floorToInt(c.x() + half - 0.5))};
-    };
-    auto allOf = [colour](const QRgb* row, int from, int to) {
-        for (int x = from; x <= to; ++x)
-            if (row[x] != colour) return false;
-        return true;
-    };
-    const int first = std::max(0, ceilToInt(c.y() - outer - 0.5));
-    const int last = std::min(h - 1, floorToInt(c.y() + outer - 0.5));
-    std::array<Span, 64> insides;
-    for (int y = first; y <= last; ++y) {
-        const double dy = y + 0.5 - c.y();
-        const Span around = span(dy, outer), inside = span(dy, inner);
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        const bool edgePainted = inside.from > inside.to
-                                     ? allOf(row, around.from, around.to)
-                                     : allOf(row, around.from, inside.from - 1) && allOf(row, inside.to + 1, around.to);
-        if (!edgePainted) return false;
-        insides[size_t(y - first)] = inside;
-    }
-    for (int y = first; y <= last; ++y) {
-        const Span inside = insides[size_t(y - first)];
-        if (inside.from <= inside.to) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            std::fill(row + inside.from, row + inside.to + 1, colour);
-        }
-    }
-    return true;
-}
 
 double MapCanvas::Painter::lineReach() const {
     return pen_ / 2.0 + (pen_ >= 2 ? kWideLineRasterSlack : kRasterSlack);
@@ -222,35 +152,6 @@ bool MapCanvas::Painter::lineChangesNothing(QPointF a, QPointF b, QRgb colour) c
     return true;
 }
 
-namespace {
-
-// The order in which to draw shapes of one colour placed at these pixels: the picture in
-// square cells of the given side, round k holding the k-th shape of every cell, so that
-// the first round already covers the crowded parts of the picture and most later shapes
-// find their pixels painted.
-std::vector<size_t> inRounds(const std::vector<QPointF>& pixels, double cell, QSize size) {
-    const int columns = int(size.width() / cell) + 1, rows = int(size.height() / cell) + 1;
-    auto slot = [cell](double v, int count) {
-        const double i = v / cell;
-        return i >= 0 && i < count ? int(i) : (i >= count ? count - 1 : 0);  // NaN goes to 0
-    };
-    std::vector<int> ranks(pixels.size());
-    std::vector<int> filled(size_t(columns) * size_t(rows), 0);
-    int rounds = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        ranks[i] = filled[size_t(slot(pixels[i].y(), rows)) * size_t(columns) + size_t(slot(pixels[i].x(), columns))]++;
-        rounds = std::max(rounds, ranks[i] + 1);
-    }
-    std::vector<size_t> start(size_t(rounds) + 1, 0);
-    for (const int rank : ranks) ++start[size_t(rank) + 1];
-    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    std::vector<size_t> order(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i) order[start[size_t(ranks[i])]++] = i;
-    return order;
-}
-
-}  // namespace
-
 QPointF MapCanvas::Painter::pixel(double x, double y) const {
     return {(x - canvas_.scaleLeft_) * kx_, (y - canvas_.scaleTop_) * ky_};
 }
@@ -259,42 +160,32 @@ void MapCanvas::Painter::circle(double x, double y, double r, qint32 colour) {
     if (painter_.isActive()) disc(pixel(x, y), std::abs(r * kx_), colour);
 }
 
-bool MapCanvas::Painter::centreAlreadyDrawn(QPointF devicePixel, const Disc& disc) {
-    const QImage& image = canvas_.image_;
-    const double x = devicePixel.x(), y = devicePixel.y();
-    if (!(x >= 0 && y >= 0 && x < image.width() && y < image.height())) return false;
-    if (!centresKept_ || centresOf_ != disc) {
-        centres_.assign((size_t(image.width()) * size_t(image.height()) + 63) / 64, 0);
-        centresOf_ = disc;
-        centresKept_ = true;
-    }
-    const size_t i = size_t(y) * size_t(image.width()) + size_t(x);
-    quint64& word = centres_[i / 64];
-    const quint64 bit = quint64(1) << (i % 64);
-    const bool drawn = word & bit;
-    word |= bit;
-    return drawn;
-}
-
 void MapCanvas::Painter::disc(QPointF centre, double radius, qint32 colour) {
     const Disc shape{radius, colour, canvas_.fillColour_, canvas_.fillSolid_};
-    if (centreAlreadyDrawn(pixelScale().devicePixel(centre), shape) ||
-        discWithoutPainter(centre, radius, couleurQt(colour).rgb()))
-        return;
-    usePen(colour);
-    useBrush();
-    painter_.drawEllipse(centre, radius, radius);
+    if (stampOf_ != shape) {
+        paintDiscs();
+        const double s = std::abs(scale_.sx_);
+        stamp_.emplace(radius * s, pen_ * s, couleurQt(colour).rgb(), shape.solid, couleurQt(shape.fill).rgb());
+        stampOf_ = shape;
+    }
+    QImage& image = canvas_.image_;
+    if (!centres_) centres_.emplace(image.width(), image.height(), stamp_->reach());
+    const QPointF d = scale_.device(centre);
+    const double x = DiscStamp::corner(d.x()), y = DiscStamp::corner(d.y());
+    // Discs of one colour wait to be painted together; others are painted in their order.
+    if (centres_->add(x, y) && !stamp_->oneColour()) stamp_->paint(image, int(x), int(y));
+}
+
+void MapCanvas::Painter::paintDiscs() {
+    if (!centres_) return;
+    if (stamp_->oneColour()) centres_->paintUnion(canvas_.image_, *stamp_);
+    centres_.reset();
 }
 
 void MapCanvas::Painter::circles(const std::vector<QPointF>& centres, double r, qint32 colour) {
-    if (!painter_.isActive() || centres.empty()) return;
+    if (!painter_.isActive()) return;
     const double radius = std::abs(r * kx_);
-    std::vector<QPointF> pixels;
-    pixels.reserve(centres.size());
-    for (const QPointF& c : centres) pixels.push_back(pixel(c.x(), c.y()));
-    // Cells small enough that a disc paints the whole of its own cell.
-    const double cell = std::max(1.0, (radius + pen_ / 2.0) / std::sqrt(2.0));
-    for (const size_t i : inRounds(pixels, cell, canvas_.image_.size())) disc(pixels[i], radius, colour);
+    for (const QPointF& c : centres) disc(pixel(c.x(), c.y()), radius, colour);
 }
 
 void MapCanvas::Painter::line(double x1, double y1, double x2, double y2, qint32 colour) {
@@ -304,13 +195,10 @@ void MapCanvas::Painter::line(double x1, double y1, double x2, double y2, qint32
 void MapCanvas::Painter::segment(QPointF a, QPointF b, qint32 colour, QRgb rgb) {
     // An aliased zero-length line would still paint a pixel.
     if (a == b) return;
+    paintDiscs();
     // Painting a line directly costs no more than looking at its pixels first.
-    if (roundPen_ && !lineOffPicture(a, b) && roundPen_->draw(canvas_.image_, a, b, rgb)) {
-        forgetCentres();
-        return;
-    }
+    if (roundPen_ && !lineOffPicture(a, b) && roundPen_->draw(canvas_.image_, a, b, rgb)) return;
     if (lineChangesNothing(a, b, rgb)) return;
-    forgetCentres();
     usePen(colour);
     painter_.drawLine(a, b);
 }
@@ -333,8 +221,8 @@ void MapCanvas::Painter::paintPicture(const QImage& image, double l, double t, d
     if (!painter_.isActive() || image.isNull()) return;
     const QPointF a((l - canvas_.scaleLeft_) * kx_, (t - canvas_.scaleTop_) * ky_);
     const QPointF b((l + w - canvas_.scaleLeft_) * kx_, (t + h - canvas_.scaleTop_) * ky_);
+    paintDiscs();
     painter_.drawImage(QRectF(a, b).normalized(), image);
-    forgetCentres();
 }
 
 // ---------------------------------------------------------------- canvas

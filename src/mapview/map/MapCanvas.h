@@ -4,6 +4,8 @@
 // images, a rubber band and a measuring line, and mouse positions in map units.
 // Colours are 0x00BBGGRR. Drawing is aliased so that every pixel is predictable.
 
+#include "DiscCentres.h"
+#include "DiscStamp.h"
 #include "RoundPenLine.h"
 
 #include <QImage>
@@ -40,10 +42,8 @@ public:
         // A circle of radius r (converted through the horizontal factor), outlined in colour
         // and filled with the canvas fill colour when the fill is solid.
         void circle(double x, double y, double r, qint32 colour);
-        // Circles as circle() draws them, all of one colour with the same fill, in an order
-        // of the painter's choosing: such discs paint the union of their pixels whatever
-        // their order, and an order that covers the picture early lets most of the later
-        // ones be skipped.
+        // Circles as circle() draws them, all of one colour with the same fill: such discs
+        // paint the union of their pixels whatever their order.
         void circles(const std::vector<QPointF>& centres, double r, qint32 colour);
         // A line; a zero-length line paints nothing.
         void line(double x1, double y1, double x2, double y2, qint32 colour);
@@ -94,40 +94,32 @@ public:
         // A line whose pixels could only be painted in colours they already have, or only
         // outside the picture, changes nothing and is not drawn.
         bool lineChangesNothing(QPointF a, QPointF b, QRgb colour) const;
-        // True when the disc needs no painter: it lies off the picture, or it is painted
-        // here, pixel for pixel as the painter would, which it can when its edge lies on
-        // pixels of its colour.
-        bool discWithoutPainter(QPointF centre, double radius, QRgb colour);
         // How far from a line its pixels may lie, and whether none of them is in the picture.
         double lineReach() const;
         bool lineOffPicture(QPointF a, QPointF b) const;
         void usePen(qint32 colour);
-        void useBrush();
+        // Paints the discs waiting to be painted together, before anything else is drawn or
+        // looked at, and forgets where they were.
+        void paintDiscs();
 
         MapCanvas& canvas_;
         QPainter painter_;
         double kx_, ky_;  // picture pixels per unit of the user scale
         double pen_;      // the draw width in picture pixels
         qint32 penColour_ = -1;
-        bool brushSet_ = false;
-        bool brushSolid_ = false;
-        qint32 brushColour_ = 0;
-        // The picture's pixels holding the centre of a disc drawn (or found to change
-        // nothing) since anything else was drawn, for discs alike in all but their centre:
-        // another such disc centred in one of them would only move the disc's edge by less
-        // than a pixel, and is not drawn.
+        // Discs are drawn from a stamp made for their radius, pen and fill, at the pixel
+        // corner nearest their centre. The corners of the discs drawn since anything else
+        // was drawn are kept: another disc alike placed there would change nothing. Discs of
+        // one colour wait there to be painted together.
         struct Disc {
             double radius;
             qint32 pen, fill;
             bool solid;
             bool operator==(const Disc&) const = default;
         };
-        // True when a disc like this one is already centred in that pixel; marks it if not.
-        bool centreAlreadyDrawn(QPointF devicePixel, const Disc& disc);
-        void forgetCentres() { centresKept_ = false; }
-        std::vector<quint64> centres_;
-        std::optional<Disc> centresOf_;
-        bool centresKept_ = false;
+        std::optional<Disc> stampOf_;
+        std::optional<DiscStamp> stamp_;
+        std::optional<DiscCentres> centres_;
         PixelScale scale_;
         // The lines of a pen wider than a pixel, painted without QPainter where it can.
         std::optional<RoundPenLine> roundPen_;
