@@ -17,6 +17,7 @@ HandModalDialog::HandModalDialog() : QDialog(nullptr) { setAttribute(Qt::WA_Dele
 void HandModalDialog::showOver(QWidget* main) {
     main_ = main;
     if (main) {
+        ouvreur_ = main->focusWidget();
         main->setEnabled(false);
         winId();
         if (windowHandle() && main->window()->windowHandle())
@@ -31,6 +32,7 @@ void HandModalDialog::finish(int result) {
     finished_ = true;
     QDialog::done(result);
     giveBackMainWindow(main_);
+    if (ouvreur_ && ouvreur_->isEnabled()) ouvreur_->setFocus(Qt::OtherFocusReason);
     deleteLater();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs made "modal by hand": the main window is disabled while the dialog is shown
-// without waiting; every way out gives the main window back its input and focus.
+// without waiting; every way out gives the main window back its input, and the focus to
+// the control that had it when the dialog opened (the one that opened it).
 
 #include <QDialog>
 #include <QPointer>
@@ -26,7 +27,8 @@ public:
     void done(int result) override;
 
 protected:
-    // Hides the dialog, gives the main window back, then deletes this dialog. Runs once.
+    // Hides the dialog, gives the main window back and the focus to its opener, then
+    // deletes this dialog. Runs once.
     void finish(int result = QDialog::Rejected);
     bool finished() const { return finished_; }
     // A close from the window manager runs this path; Cancel by default.
@@ -35,6 +37,7 @@ protected:
 
 private:
     QPointer<QWidget> main_;
+    QPointer<QWidget> ouvreur_;
     bool finished_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "EcranLibre.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -41,5 +42,12 @@ void EcranLibre::degage() {
     }
     main_->repaint();
 }
+
+Occupation::Occupation(EcranLibre& ecran) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ecran.degage();
+}
+
+Occupation::~Occupation() { QApplication::restoreOverrideCursor(); }
 
 }  // namespace sotrix

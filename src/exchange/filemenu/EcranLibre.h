@@ -34,4 +34,14 @@ private:
     QEventLoop* attente_ = nullptr;
 };
 
+// The hourglass from the closed dialogs to the drawn map, over the main window painted
+// where they were.
+class Occupation {
+public:
+    explicit Occupation(EcranLibre& ecran);
+    ~Occupation();
+    Occupation(const Occupation&) = delete;
+    Occupation& operator=(const Occupation&) = delete;
+};
+
 }  // namespace sotrix

@@ -14,7 +14,6 @@
 #include "State.h"
 #include "TypeFichier.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 namespace sotrix {
@@ -87,18 +86,6 @@ bool verifieFichier() {
     return true;
 }
 
-// The hourglass from the chosen file to the drawn map, over the main window painted where
-// the closed dialogs were.
-class Occupation {
-public:
-    explicit Occupation(EcranLibre& ecran) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ecran.degage();
-    }
-    ~Occupation() { QApplication::restoreOverrideCursor(); }
-    Occupation(const Occupation&) = delete;
-    Occupation& operator=(const Occupation&) = delete;
-};
 
 }  // namespace
 

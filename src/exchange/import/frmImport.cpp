@@ -12,7 +12,6 @@
 #include "State.h"
 #include "TypeFichier.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -88,19 +87,6 @@ void remplit(QComboBox* c, const QStringList& items, int choix) {
     c->addItems(items);
     c->setCurrentIndex(choix);
 }
-
-// The wait cursor from the accepted choices to the drawn map, over the main window
-// painted where the dialog was.
-class Attente {
-public:
-    explicit Attente(EcranLibre& ecran) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ecran.degage();
-    }
-    ~Attente() { QApplication::restoreOverrideCursor(); }
-    Attente(const Attente&) = delete;
-    Attente& operator=(const Attente&) = delete;
-};
 
 }  // namespace
 
@@ -258,7 +244,7 @@ void frmImport::ouvrir_dbf_Click() {
     EcranLibre ecran(s.mainView ? s.mainView->window() : nullptr);
     hide();
     try {
-        const Attente attente(ecran);
+        const Occupation occupation(ecran);
         // The outcome is not looked at: the engine told the user of its own failures.
         importeur_(false);
         s.modifTraces = false;

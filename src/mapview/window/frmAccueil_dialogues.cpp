@@ -11,7 +11,6 @@
 #include "frmOption.h"
 
 #include <QAction>
-#include <QPointer>
 #include <QToolButton>
 
 #include <memory>
@@ -21,17 +20,10 @@ namespace sotrix {
 namespace {
 
 // Loads a dialog, then shows it over the main window; a failed load shows nothing and
-// leaves the main window as it was. Once the dialog has given the main window back, the
-// focus returns to the control that had it, the one that opened the dialog.
+// leaves the main window as it was.
 template <typename Dialog>
 void ouvre(std::unique_ptr<Dialog> dialog, QWidget* main) {
     dialog->Form_Load();
-    QObject::connect(
-        dialog.get(), &QDialog::finished, main,
-        [ouvreur = QPointer<QWidget>(main->focusWidget())] {
-            if (ouvreur) ouvreur->setFocus(Qt::OtherFocusReason);
-        },
-        Qt::QueuedConnection);
     dialog.release()->showOver(main);
 }
 
