@@ -19,11 +19,13 @@ QByteArrayView LignesListe::nom(int row) const { return lu(ordre_[size_t(row)]);
 
 namespace {
 
-// A name being sorted: eight bytes of its key, big-endian, from the depth reached, and
-// where it was read.
+// A name being sorted: eight bytes of its key from the depth reached, as two big-endian
+// halves (twelve bytes in all, for a million names), and where it was read.
 struct Morceau {
-    std::uint64_t octets;
+    std::uint32_t haut, bas;
     int lue;
+    bool operator==(const Morceau& o) const { return haut == o.haut && bas == o.bas; }
+    bool operator<(const Morceau& o) const { return haut != o.haut ? haut < o.haut : bas < o.bas; }
 };
 
 // The keys of the names read, one after another.
@@ -33,22 +35,23 @@ struct Cles {
 
     size_t debut(int i) const { return i > 0 ? fins[size_t(i - 1)] : 0; }
     size_t taille(int i) const { return fins[size_t(i)] - debut(i); }
-    std::uint64_t huitOctets(int i, size_t profondeur) const {
-        const size_t d = debut(i) + profondeur, f = fins[size_t(i)];
+    void huitOctets(Morceau& m, size_t profondeur) const {
+        const size_t d = debut(m.lue) + profondeur, f = fins[size_t(m.lue)];
         std::uint64_t v = 0;
         for (size_t k = 0; k < 8; ++k) v = (v << 8) | (d + k < f ? static_cast<unsigned char>(octets[d + k]) : 0u);
-        return v;
+        m.haut = std::uint32_t(v >> 32);
+        m.bas = std::uint32_t(v);
     }
 };
 
 // How many bytes every key begins with.
-size_t prefixeCommun(const Cles& cles, const std::vector<int>& lues) {
-    if (lues.empty()) return 0;
-    const char* premier = cles.octets.data() + cles.debut(lues.front());
-    size_t commun = cles.taille(lues.front());
-    for (const int i : lues) {
-        const char* p = cles.octets.data() + cles.debut(i);
-        commun = std::min(commun, cles.taille(i));
+size_t prefixeCommun(const Cles& cles, const std::vector<Morceau>& morceaux) {
+    if (morceaux.empty()) return 0;
+    const char* premier = cles.octets.data() + cles.debut(morceaux.front().lue);
+    size_t commun = cles.taille(morceaux.front().lue);
+    for (const Morceau& m : morceaux) {
+        const char* p = cles.octets.data() + cles.debut(m.lue);
+        commun = std::min(commun, cles.taille(m.lue));
         size_t k = 0;
         while (k < commun && p[k] == premier[k]) ++k;
         commun = k;
@@ -64,9 +67,11 @@ size_t prefixeCommun(const Cles& cles, const std::vector<int>& lues) {
 // equal names, put in key order.
 std::vector<int> LignesListe::ordreDesNoms() const {
     const int n = int(cles_.size());
-    std::vector<int> nuls, lues;
+    std::vector<int> nuls;
+    std::vector<Morceau> morceaux;
     Cles cles;
     cles.fins.resize(size_t(n));
+    morceaux.reserve(size_t(n));
     cles.octets.reserve(size_t(noms_.size()) + size_t(n) * 8);
     for (int i = 0; i < n; ++i) {
         if (nuls_[size_t(i)]) {
@@ -74,26 +79,23 @@ std::vector<int> LignesListe::ordreDesNoms() const {
         } else {
             const QByteArrayView nom = lu(i);
             ajouteCleNom(std::string_view(nom.data(), size_t(nom.size())), cles.octets);
-            lues.push_back(i);
+            morceaux.push_back({0, 0, i});
         }
         cles.fins[size_t(i)] = cles.octets.size();
     }
     auto parCle = [this](int a, int b) { return cles_[size_t(a)] < cles_[size_t(b)]; };
-    std::vector<Morceau> morceaux(lues.size());
-    for (size_t k = 0; k < lues.size(); ++k) morceaux[k].lue = lues[k];
     struct Tranche {
         size_t debut, fin, profondeur;
     };
-    std::vector<Tranche> aTrier{{0, morceaux.size(), prefixeCommun(cles, lues)}};
-    lues = {};
+    std::vector<Tranche> aTrier{{0, morceaux.size(), prefixeCommun(cles, morceaux)}};
     while (!aTrier.empty()) {
         const Tranche t = aTrier.back();
         aTrier.pop_back();
         const auto debut = morceaux.begin() + std::ptrdiff_t(t.debut), fin = morceaux.begin() + std::ptrdiff_t(t.fin);
-        for (auto it = debut; it != fin; ++it) it->octets = cles.huitOctets(it->lue, t.profondeur);
-        std::sort(debut, fin, [](const Morceau& a, const Morceau& b) { return a.octets < b.octets; });
+        for (auto it = debut; it != fin; ++it) cles.huitOctets(*it, t.profondeur);
+        std::sort(debut, fin);
         for (auto a = debut; a != fin;) {
-            const auto b = std::find_if(a, fin, [a](const Morceau& m) { return m.octets != a->octets; });
+            const auto b = std::find_if(a, fin, [a](const Morceau& m) { return !(m == *a); });
             if (b - a > 1) {
                 if (cles.taille(a->lue) <= t.profondeur + 8)
                     std::sort(a, b, [&parCle](const Morceau& x, const Morceau& y) { return parCle(x.lue, y.lue); });
