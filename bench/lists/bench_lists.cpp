@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
     std::printf("  frmAccueil::majListes (query, French order, lists): %8.1f ms\n", ours);
     std::printf("  sqlite3 shell, same query, its own NOCASE:          %8.1f ms\n", shell);
     std::printf("  ratio: %.2f\n", ours / shell);
-    longNames();
     accentedMillion();
+    longNames();
     return 0;
 }
