@@ -67,7 +67,8 @@ void frmAccueil::initPicture1() {
 
 void frmAccueil::redraw() {
     // A redraw asked for while one runs (from a timer while the renderer is awaited) is
-    // done by the running one, once more, when it has finished.
+    // done by the running one, once more, when it has finished. Otherwise a redraw with
+    // nothing changed since the picture on the screen was drawn returns at once.
     if (redrawing_) {
         redrawPending = true;
         return;
