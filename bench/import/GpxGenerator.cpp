@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace sotrix::bench {
 
@@ -73,9 +75,14 @@ bool writeBenchGpx(const QString& path, const GpxLayout& layout) {
         ele(0, 600), logStep(kLogMinStep, kLogMaxStep), turn(-kLogTurn, kLogTurn);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<gpx version=\"1.1\" creator=\"sotrix bench\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+    std::vector<int> numbers(size_t(layout.waypoints));
+    std::iota(numbers.begin(), numbers.end(), 0);
+    if (layout.accentedNames) std::shuffle(numbers.begin(), numbers.end(), std::mt19937_64(1830));
     for (int i = 0; i < layout.waypoints; ++i) {
         putPoint(out, "wpt", lat(rng), lon(rng), ele(rng), i * 60L);
-        out += "<name>WPT" + std::to_string(10000 + i) + "</name></wpt>\n";
+        out += layout.accentedNames ? "<name>Borne \xC3\xA9 " + std::to_string(numbers[size_t(i)])
+                                    : "<name>WPT" + std::to_string(10000 + i);
+        out += "</name></wpt>\n";
     }
     auto flush = [&] {
         const bool ok = f.write(out.data(), qint64(out.size())) == qint64(out.size());

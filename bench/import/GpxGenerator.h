@@ -14,6 +14,9 @@ struct GpxLayout {
     // Tracks shaped like GPS logs: a point a second, a few metres from the last, on a
     // heading that turns slowly; otherwise a random walk of steps up to 45 m.
     bool gpsLogs = false;
+    // Waypoints named "Borne é N", N from 0 in no order, as a receiver's file may list
+    // them; otherwise "WPT10000" on, in order.
+    bool accentedNames = false;
 
     static GpxLayout forPoints(int points);
     int trackPoints() const { return points - waypoints; }

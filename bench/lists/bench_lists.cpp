@@ -4,6 +4,8 @@
 // Then long names, as a GPX file may bring: a waypoint and a track named with 1 MB and
 // 50 MB of text among ordinary ones. The start to a painted window and a rebuild with a
 // repaint of the lists, against the shell reading the same rows.
+// Then a million waypoints named "Borne é 0" to "Borne é 999999": majListes with the names
+// stored in no order, against the same names stored in name order.
 #include "Database.h"
 #include "FailingPrompter.h"
 #include "Median.h"
@@ -22,6 +24,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,6 +34,8 @@ namespace {
 constexpr int kNames = 50000;
 constexpr int kRuns = 7;
 constexpr int kLongRuns = 3;
+constexpr int kMillion = 1000000;
+constexpr int kMillionRuns = 5;
 
 // Place words as users name their waypoints; the first half are plain ASCII.
 const char* const kWords[] = {"Parking", "Pont",   "Moulin", "Col",    "Refuge", "Source", "Lac",
@@ -73,14 +80,21 @@ double shellMs(const QString& dbPath, const QString& sql, int runs) {
         runs);
 }
 
-// A fresh workspace in home holding the long names; the path of its database.
-QString longNameWorkspace(const QTemporaryDir& home) {
+// A fresh workspace in home, the program's from now on; the path of its database.
+QString freshWorkspace(const QTemporaryDir& home) {
     using namespace sotrix;
     qputenv("SOTRIX_HOME", QFile::encodeName(home.path()));
     const QString dbPath = home.filePath(QStringLiteral("sotrix.mdb"));
     if (!QFile::copy(QStringLiteral(SOTRIX_DELIVERED_DB), dbPath)) fail("cannot copy the delivered database");
     QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
     options();
+    return dbPath;
+}
+
+// A fresh workspace in home holding the long names; the path of its database.
+QString longNameWorkspace(const QTemporaryDir& home) {
+    using namespace sotrix;
+    const QString dbPath = freshWorkspace(home);
     DbGuard db;
     Transaction tx(*db);
     db->exec(QStringLiteral("update Options set checkUpdate = 0"));
@@ -132,6 +146,47 @@ void longNames() {
     std::printf("  ratio (repaint / shell, medians): %.2f\n", sotrix::bench::median(repaint) / shell);
 }
 
+// The waypoints of the workspace replaced by "Borne é N" for each N of numbers, in that order.
+void storeBornes(const std::vector<int>& numbers) {
+    using namespace sotrix;
+    DbGuard db;
+    Transaction tx(*db);
+    db->exec(QStringLiteral("delete from Points"));
+    Statement wp = db->prepare(QStringLiteral("insert into Points (Nom, X, Y, Trace) values (?, 0, 0, 0)"));
+    for (const int n : numbers) wp.run({QStringLiteral("Borne é %1").arg(n)});
+    tx.commit();
+}
+
+std::vector<double> bornesMs(const std::vector<int>& numbers) {
+    using namespace sotrix;
+    storeBornes(numbers);
+    frmAccueil form;
+    form.majListes();  // warm-up
+    std::vector<double> times = timesMs([&] { form.majListes(); }, kMillionRuns);
+    if (state().nbWaypoints != kMillion) fail("the list does not hold every Borne");
+    return times;
+}
+
+void accentedMillion() {
+    QTemporaryDir home;
+    freshWorkspace(home);
+    std::vector<int> numbers(kMillion);
+    std::iota(numbers.begin(), numbers.end(), 0);
+    std::shuffle(numbers.begin(), numbers.end(), std::mt19937_64(1830));
+    const std::vector<double> shuffled = bornesMs(numbers);
+    // The names share all but their number, so their order is that of the numbers' digits.
+    std::sort(numbers.begin(), numbers.end(),
+              [](int a, int b) { return std::to_string(a) < std::to_string(b); });
+    const std::vector<double> ordered = bornesMs(numbers);
+    std::printf("%d waypoints \"Borne é 0\" to \"Borne é %d\", majListes, %d runs: min, median, max\n", kMillion,
+                kMillion - 1, kMillionRuns);
+    printRow("stored in no order", shuffled);
+    printRow("stored in name order", ordered);
+    std::printf("  ratio (no order / name order): min %.2f  median %.2f  max %.2f (goal <= 2)\n",
+                shuffled.front() / ordered.front(), sotrix::bench::median(shuffled) / sotrix::bench::median(ordered),
+                shuffled.back() / ordered.back());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,6 +232,7 @@ int main(int argc, char** argv) {
     std::printf("  frmAccueil::majListes (query, French order, lists): %8.1f ms\n", ours);
     std::printf("  sqlite3 shell, same query, its own NOCASE:          %8.1f ms\n", shell);
     std::printf("  ratio: %.2f\n", ours / shell);
+    accentedMillion();
     longNames();
     return 0;
 }

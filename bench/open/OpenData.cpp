@@ -50,7 +50,7 @@ OpenFiles prepareOpenFiles(const QString& folder, int points) {
     const QDir dir(folder);
     const QString base = QStringLiteral("open-%1").arg(points);
     OpenFiles files{dir.filePath(base + QStringLiteral(".csv")), dir.filePath(base + QStringLiteral(".shp")),
-                    dir.filePath(base + QStringLiteral(".gpx")),
+                    dir.filePath(QStringLiteral("open-bornes-%1.gpx").arg(points)),
                     dir.filePath(QStringLiteral("open-logs-%1x%2.gpx").arg(kGpxTracks).arg(kGpxTrackPoints)),
                     kGpxTracks * kGpxTrackPoints};
     if (QFileInfo(files.csv).size() == 0) {
@@ -64,7 +64,7 @@ OpenFiles prepareOpenFiles(const QString& folder, int points) {
                                         "-oo", "X_POSSIBLE_NAMES=X", "-oo", "Y_POSSIBLE_NAMES=Y", "-select", "Nom"});
         if (!run.ok) fail(QStringLiteral("ogr2ogr could not write ") + files.shp);
     }
-    writeGpx(files.gpx, GpxLayout{points + files.trackPoints, points, kGpxTracks});
+    writeGpx(files.gpx, GpxLayout{points + files.trackPoints, points, kGpxTracks, false, true});
     writeGpx(files.log, GpxLayout{files.trackPoints, 0, kGpxTracks, true});
     return files;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The files that bench_open opens: waypoints with unique names scattered over Belgian
 // Lambert 72 coordinates, as a ";" CSV (Nom;X;Y) and as a point shapefile made from it
-// by ogr2ogr (its table holding Nom alone); and a GPX of as many waypoints and 1,000
-// tracks of 1,000 points, every point with its elevation and time; and a GPX of 1,000 GPS
+// by ogr2ogr (its table holding Nom alone); and a GPX of as many waypoints, named
+// "Borne é N" in no order, and 1,000 tracks of 1,000 points, every point with its
+// elevation and time; and a GPX of 1,000 GPS
 // logs of 1,000 points (a point every few metres) with no waypoint.
 
 #include <QString>

@@ -1,11 +1,11 @@
 // File > Ouvrir of a ";" CSV of 1,000,000 waypoints, of a point shapefile of the same
-// waypoints, of a GPX of as many waypoints and 1,000 tracks of 1,000 points ("gpx") and of
-// a GPX of 1,000 GPS logs of 1,000 points alone ("log"), in the real main window on the
-// offscreen platform: each open in a process of its own, timed from the process start
-// until the window is idle with its lists filled and its map drawn, against ogr2ogr
-// writing the same file into an SQLite database (for a GPX, its waypoints and
-// track_points layers, or the logs' track_points alone, in the map's system), timed from
-// its own start.
+// waypoints, of a GPX of as many waypoints (named "Borne é N" in no order) and 1,000
+// tracks of 1,000 points ("gpx") and of a GPX of 1,000 GPS logs of 1,000 points alone
+// ("log"), in the real main window on the offscreen platform: each open in a process of
+// its own, timed from the process start until the window is idle with its lists filled
+// and its map drawn, against ogr2ogr writing the same file into an SQLite database (for a
+// GPX, its waypoints and track_points layers, or the logs' track_points alone, in the
+// map's system), timed from its own start.
 // Prints each run, then per file the ratios (min / median / max) and both peaks.
 //
 // bench_open [data folder [runs [points [kind...]]]]: the files are written there once and kept;

@@ -23,6 +23,7 @@ struct ViewState {
     double centreX = 0, centreY = 0;                              // map point at the centre
     double rapportAspect = 0;                                     // width / height of the map
     double tailleSymbole = 0;                                     // waypoint disc radius
+    bool operator==(const ViewState&) const = default;
 };
 
 // The reference layer drawn under the data.
@@ -30,6 +31,7 @@ struct ReferenceLayer {
     QString coucheRef;      // path, "" when there is none
     int typeCoucheRef = 0;  // 1 shapefile .. 7 WMS configuration
     double refMinX = 0, refMaxX = 0, refMinY = 0, refMaxY = 0;
+    bool operator==(const ReferenceLayer&) const = default;
 };
 
 // How the quit procedure ended: the user said No, or the window closed (after reporting a

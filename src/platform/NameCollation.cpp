@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace sotrix {
@@ -161,6 +162,74 @@ int compareNoms(std::string_view a, std::string_view b) {
     const unsigned char* bEnd = pb + b.size();
     const int primary = comparePrimary(pa + i, aEnd, pb + i, bEnd);
     return primary != 0 ? primary : compareFolded(pa + i, aEnd, pb + i, bEnd);
+}
+
+namespace {
+
+// A number whose bytes compare as the numbers, the first byte telling how many follow,
+// so that no number's bytes begin another's.
+void ajouteNombre(std::uint64_t x, std::string& out) {
+    auto octets = [&out, x](unsigned char tete, int suivants) {
+        out += char(tete | static_cast<unsigned char>(suivants < 8 ? x >> (8 * suivants) : 0));
+        for (int k = suivants - 1; k >= 0; --k) out += char(static_cast<unsigned char>(x >> (8 * k)));
+    };
+    if (x < 0x80) octets(0x00, 0);
+    else if (x < 0x4000) octets(0x80, 1);
+    else if (x < 0x200000) octets(0xC0, 2);
+    else if (x < 0x10000000) octets(0xE0, 3);
+    else octets(0xF0, 8);
+}
+
+// The same bytes inverted: larger numbers come first.
+void ajouteNombreDecroissant(std::uint64_t x, std::string& out) {
+    const size_t debut = out.size();
+    ajouteNombre(x, out);
+    for (size_t i = debut; i < out.size(); ++i) out[i] = char(~static_cast<unsigned char>(out[i]));
+}
+
+// The tie-break level among names of equal primary sequence P: their folded sequence F,
+// written against P position by position. A run of k positions where F equals P, then
+// what ends it: the end of F, a folded point v below P's there, or one above it (or past
+// P's end). "End" and "below" cut a run short where the other name goes on with P, so
+// they come first, the shorter run first; "above" comes last, the shorter run last.
+constexpr char kFinOuDessous = 0x01, kDessus = 0x02, kFin = 0x00, kDessous = 0x01;
+
+}  // namespace
+
+void ajouteCleNom(std::string_view nom, std::string& keys) {
+    const auto* debut = reinterpret_cast<const unsigned char*>(nom.data());
+    const unsigned char* fin = debut + nom.size();
+    // The primary sequence, each point raised by one so that the end, a zero, comes first.
+    PrimaryStream primaires(debut, fin);
+    for (char32_t u = 0; primaires.next(u);) ajouteNombre(std::uint64_t(u) + 1, keys);
+    keys += char(0);
+    // Over plain ASCII, F and P agree one for one.
+    const unsigned char* p = debut;
+    while (p != fin && *p < 0x80) ++p;
+    std::uint64_t pareils = std::uint64_t(p - debut);
+    PrimaryStream enFace(p, fin);
+    while (p != fin) {
+        const char32_t f = QChar::toCaseFolded(decode(p, fin));
+        char32_t u = 0;
+        const bool reste = enFace.next(u);
+        if (reste && u == f) {
+            ++pareils;
+            continue;
+        }
+        if (reste && f < u) {
+            keys += kFinOuDessous;
+            ajouteNombre(pareils, keys);
+            keys += kDessous;
+        } else {
+            keys += kDessus;
+            ajouteNombreDecroissant(pareils, keys);
+        }
+        ajouteNombre(std::uint64_t(f) + 1, keys);
+        pareils = 0;
+    }
+    keys += kFinOuDessous;
+    ajouteNombre(pareils, keys);
+    keys += kFin;
 }
 
 namespace {

@@ -12,12 +12,18 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace sotrix {
 
 // Compares two UTF-8 names: negative, 0 or positive. Invalid bytes compare as U+FFFD.
 int compareNoms(std::string_view a, std::string_view b);
+
+// Appends the sort key of a UTF-8 name to keys: the keys of two names compare byte by
+// byte (memcmp, unsigned) as compareNoms compares the names, equal exactly when the names
+// are; no key begins another unless they are equal, so the first differing byte decides.
+void ajouteCleNom(std::string_view nom, std::string& keys);
 
 // A fingerprint of a UTF-8 name: names that compareNoms finds equal have the same one, so
 // that different fingerprints prove names different without comparing them.

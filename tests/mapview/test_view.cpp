@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 namespace sotrix {
 namespace {
 
@@ -223,6 +225,69 @@ TEST_F(MapviewTest, ARedrawAskedForDuringARedrawRunsAfterIt) {
     EXPECT_EQ(renderer->calls, 2);
     EXPECT_EQ(redrawn.count(), 2);
     EXPECT_EQ(pixelAt(5, 5), QColor(Qt::green));
+}
+
+// Paints the reference layer green.
+class GreenRenderer : public ReferenceRenderer {
+public:
+    void render(double, double, double, double, QSize, const QString& imagePath) override {
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        img.save(imagePath, "PNG");
+    }
+};
+
+// The picture's cache key moves with any paint on it: a redraw drew when it moved. After
+// each change the redraw draws, and a second one, with nothing changed, does not.
+TEST_F(MapviewTest, ARedrawDrawsOnlyWhenSomethingItDrawsHasChanged) {
+    insertWaypoint(QStringLiteral("a"), 0, 0);
+    addTrack(QStringLiteral("t"), {{0, 0}, {200, 100}});
+    form->setReferenceRenderer(std::make_shared<GreenRenderer>());
+    ReferenceLayer fond;
+    fond.refMaxX = 10, fond.refMaxY = 10;
+    auto couche = [&](const char* path) { fond.coucheRef = QString::fromLatin1(path), form->setReferenceLayer(fond); };
+    couche("fond.shp");
+    auto basculeSansClic = [](QCheckBox* b) {
+        const QSignalBlocker bloque(b);
+        b->setChecked(!b->isChecked());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool draws = true;
+    } rows[] = {
+        {"nothing", [] {}, false},
+        {"the view", [&] { form->centreX += 1; }},
+        {"the symbol size", [&] { form->tailleSymbole *= 2; }},
+        {"the canvas size",
+         [&] {
+             canvas->setFixedSize(canvas->size() + QSize(10, 10));
+             QApplication::processEvents();
+         }},
+        {"the tracks box", [&] { basculeSansClic(box("chkTrace")); }},
+        {"the waypoints box", [&] { basculeSansClic(box("chkWaypoint")); }},
+        {"the reference box", [&] { basculeSansClic(box("chkRef")); }},
+        {"the colour", [] { state().paramCouleur ^= 0xFF; }},
+        {"the selection colour", [] { state().paramCouleurSel ^= 0xFF; }},
+        {"the size factor", [] { state().facteurTaille *= 2; }},
+        {"the reference layer", [&] { couche("autre.shp"); }},
+        {"the reference renderer", [&] { form->setReferenceRenderer(std::make_shared<GreenRenderer>()); }},
+        {"a write by the program", [&] { insertWaypoint(QStringLiteral("b"), 5, 5); }},
+        {"a write by another connection",
+         [] { Database(databasePath()).exec(QStringLiteral("update Points set X = X + 1 where Trace = 0")); }},
+        {"a paint on the canvas", [&] { canvas->circle(0, 0, 1, 0); }},
+    };
+    form->redraw();
+    for (const auto& r : rows) {
+        r.change();
+        for (const bool draws : {r.draws, false}) {
+            const qint64 before = canvas->image().cacheKey();
+            QSignalSpy redrawn(form.get(), &frmAccueil::redrawn);
+            form->redraw();
+            EXPECT_EQ(canvas->image().cacheKey() != before, draws) << r.what << (draws ? "" : ", then nothing");
+            EXPECT_EQ(redrawn.count(), 1) << r.what;
+        }
+    }
 }
 
 TEST_F(MapviewTest, StartUpListsAndDrawsRowsLeftByAnAbnormalEnd) {

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace sotrix {
 namespace {
@@ -29,7 +32,14 @@ const QStringList kNames{
     "",         "e",         "é",        "\u0301",   "K",          "\u212A",    "Île",       "ile",
     "Ilot",     "Čech",      "Cech",     "Δέλτα",    "δέλτα",      "Zürich",    "Zurich",    "Zuerich",
     "wp10",     "wp9",       "Pont 12",  "Pontoise", "L'église",   "L'ÉGLISE",  "l'eglise",  "ŉ",
-    "日本",     "\U0001F600", "\U00010400", "\U00010428"};
+    "日本",     "\U0001F600", "\U00010400", "\U00010428",
+    // Past eight bytes, accents early, digits, runs of spaces, ties of case, points that
+    // fold or decompose to higher ones, the ends of the code space.
+    "Borne é 10", "Borne é 9", "BORNE É 10", "Borne e 10", "borne e\u0301 10", "Borne é 10 ", "Borne é 10  ",
+    "Borne ê 1", "œ", "oe", "Oe", "OE", "œa", "oé", "É", "E", "ee", "Ée", "éE", "eé", "0", "00", "09", "9", "10",
+    " ", "  ", "a ", "a\u00A0", "a\u2000", "a\u2002", "a\u2003", "a\u3000", "\u2126", "ω", "Ω", "a\u007F",
+    "a\u0080", "a\uFFFD", "a\U0010FFFF", "ǅ", "ǆ", "Ǆ", "ß", "ss", "ßa", "ssa", "ﬃx", "ffix", "ﬀi",
+    "\u0301\u0301", "e\u0301\u0301", "AÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ", "aeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee"};
 
 TEST(NameCollation, FrenchOrderWithAccentsAndCaseFoldedFirst) {
     struct Row {
@@ -86,6 +96,25 @@ TEST(NameCollation, OneTotalOrderWhoseTiesAreTheEqualNames) {
             }
         }
     }
+}
+
+// Every pair of names, including bytes that are not UTF-8 and an inner NUL: their sort
+// keys compare as the names do, equal exactly when the names are.
+TEST(NameCollation, SortKeysCompareAsTheNames) {
+    std::vector<std::string> names{std::string("a\0b", 3), std::string("a", 1), std::string("a\0", 2),
+                                   std::string("a\xC3", 2), std::string("a\xFF", 2), std::string("a\xC3\xA9\xFF", 4)};
+    for (const QString& n : kNames) names.push_back(n.toStdString());
+    auto sign = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
+    std::vector<std::string> keys;
+    for (const std::string& n : names) ajouteCleNom(n, keys.emplace_back());
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = 0; j < names.size(); ++j) {
+            const std::string &a = keys[i], &b = keys[j];
+            const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+            EXPECT_EQ(sign(c != 0 ? c : int(a.size()) - int(b.size())), sign(compareNoms(names[i], names[j])))
+                << names[i] << " / " << names[j];
+            EXPECT_TRUE(c != 0 || a == b) << names[i] << " / " << names[j] << ": one key begins the other";
+        }
 }
 
 TEST(NameCollation, InvalidBytesCompareAsReplacementCharacters) {

@@ -4,8 +4,8 @@
 #include "NameCollation.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace sotrix {
@@ -19,71 +19,96 @@ QByteArrayView LignesListe::nom(int row) const { return lu(ordre_[size_t(row)]);
 
 namespace {
 
-// Folded ASCII, as the names compare byte by byte until a byte of another kind.
-unsigned char plie(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
-
-// A name's place for the sort: the eight folded bytes that follow the prefix all names
-// share, big-endian, and how many of them are ASCII from the name itself.
-struct Cle {
-    std::uint64_t octets;
-    int ligne;
-    int disponibles;
+// A name being sorted: eight bytes of its key from the depth reached, as two big-endian
+// halves (twelve bytes in all, for a million names), and where it was read.
+struct Morceau {
+    std::uint32_t haut, bas;
+    int lue;
+    bool operator==(const Morceau& o) const { return haut == o.haut && bas == o.bas; }
+    bool operator<(const Morceau& o) const { return haut != o.haut ? haut < o.haut : bas < o.bas; }
 };
+
+// The keys of the names read, one after another.
+struct Cles {
+    std::string octets;
+    std::vector<size_t> fins;
+
+    size_t debut(int i) const { return i > 0 ? fins[size_t(i - 1)] : 0; }
+    size_t taille(int i) const { return fins[size_t(i)] - debut(i); }
+    void huitOctets(Morceau& m, size_t profondeur) const {
+        const size_t d = debut(m.lue) + profondeur, f = fins[size_t(m.lue)];
+        std::uint64_t v = 0;
+        for (size_t k = 0; k < 8; ++k) v = (v << 8) | (d + k < f ? static_cast<unsigned char>(octets[d + k]) : 0u);
+        m.haut = std::uint32_t(v >> 32);
+        m.bas = std::uint32_t(v);
+    }
+};
+
+// How many bytes every key begins with.
+size_t prefixeCommun(const Cles& cles, const std::vector<Morceau>& morceaux) {
+    if (morceaux.empty()) return 0;
+    const char* premier = cles.octets.data() + cles.debut(morceaux.front().lue);
+    size_t commun = cles.taille(morceaux.front().lue);
+    for (const Morceau& m : morceaux) {
+        const char* p = cles.octets.data() + cles.debut(m.lue);
+        commun = std::min(commun, cles.taille(m.lue));
+        size_t k = 0;
+        while (k < commun && p[k] == premier[k]) ++k;
+        commun = k;
+    }
+    return commun;
+}
 
 }  // namespace
 
-// Most names decide their order within a few bytes past the prefix they all share, so
-// those bytes, packed in an integer, order them without a look at the names; where the
-// integers cannot tell (equal, or a byte past the end or outside ASCII), the full
-// comparison does.
+// Each name gets its sort key once; the keys are sorted eight bytes at a time: the names
+// that share the first eight are sorted again on the next eight, and so on, until they
+// differ or end. No key begins another, so names whose key ends within equal bytes are
+// equal names, put in key order.
 std::vector<int> LignesListe::ordreDesNoms() const {
     const int n = int(cles_.size());
-    auto octets = [this](int i) { return reinterpret_cast<const unsigned char*>(lu(i).data()); };
     std::vector<int> nuls;
-    std::vector<Cle> cles;
-    cles.reserve(size_t(n));
-    qsizetype commun = -1;
-    const unsigned char* premier = nullptr;
+    std::vector<Morceau> morceaux;
+    Cles cles;
+    cles.fins.resize(size_t(n));
+    morceaux.reserve(size_t(n));
+    cles.octets.reserve(size_t(noms_.size()) + size_t(n) * 8);
     for (int i = 0; i < n; ++i) {
         if (nuls_[size_t(i)]) {
             nuls.push_back(i);
-            continue;
+        } else {
+            const QByteArrayView nom = lu(i);
+            ajouteCleNom(std::string_view(nom.data(), size_t(nom.size())), cles.octets);
+            morceaux.push_back({0, 0, i});
         }
-        const QByteArrayView nom = lu(i);
-        const unsigned char* p = octets(i);
-        qsizetype a = 0;
-        while (a < nom.size() && p[a] < 0x80) ++a;
-        if (!premier) {
-            premier = p;
-            commun = a;
-        }
-        qsizetype k = 0;
-        for (const qsizetype fin = std::min(commun, a); k < fin && plie(p[k]) == plie(premier[k]);) ++k;
-        commun = k;
-        cles.push_back({0, i, int(a)});
+        cles.fins[size_t(i)] = cles.octets.size();
     }
-    for (Cle& c : cles) {
-        c.disponibles = int(std::min<qsizetype>(c.disponibles - commun, 8));
-        const unsigned char* p = octets(c.ligne) + commun;
-        for (int k = 0; k < 8; ++k) c.octets = (c.octets << 8) | (k < c.disponibles ? plie(p[k]) : 0u);
-    }
-    auto complet = [this](int a, int b) {
-        const QByteArrayView na = lu(a), nb = lu(b);
-        const int c = compareNoms(std::string_view(na.data(), size_t(na.size())),
-                                  std::string_view(nb.data(), size_t(nb.size())));
-        return c != 0 ? c < 0 : cles_[size_t(a)] < cles_[size_t(b)];
+    auto parCle = [this](int a, int b) { return cles_[size_t(a)] < cles_[size_t(b)]; };
+    struct Tranche {
+        size_t debut, fin, profondeur;
     };
-    std::sort(cles.begin(), cles.end(), [&complet](const Cle& a, const Cle& b) {
-        if (a.octets != b.octets) {
-            const int premierEcart = std::countl_zero(a.octets ^ b.octets) / 8;
-            if (premierEcart < a.disponibles && premierEcart < b.disponibles) return a.octets < b.octets;
+    std::vector<Tranche> aTrier{{0, morceaux.size(), prefixeCommun(cles, morceaux)}};
+    while (!aTrier.empty()) {
+        const Tranche t = aTrier.back();
+        aTrier.pop_back();
+        const auto debut = morceaux.begin() + std::ptrdiff_t(t.debut), fin = morceaux.begin() + std::ptrdiff_t(t.fin);
+        for (auto it = debut; it != fin; ++it) cles.huitOctets(*it, t.profondeur);
+        std::sort(debut, fin);
+        for (auto a = debut; a != fin;) {
+            const auto b = std::find_if(a, fin, [a](const Morceau& m) { return !(m == *a); });
+            if (b - a > 1) {
+                if (cles.taille(a->lue) <= t.profondeur + 8)
+                    std::sort(a, b, [&parCle](const Morceau& x, const Morceau& y) { return parCle(x.lue, y.lue); });
+                else
+                    aTrier.push_back({size_t(a - morceaux.begin()), size_t(b - morceaux.begin()), t.profondeur + 8});
+            }
+            a = b;
         }
-        return complet(a.ligne, b.ligne);
-    });
-    std::sort(nuls.begin(), nuls.end(), [this](int a, int b) { return cles_[size_t(a)] < cles_[size_t(b)]; });
+    }
+    std::sort(nuls.begin(), nuls.end(), parCle);
     std::vector<int> ordre = std::move(nuls);
     ordre.reserve(size_t(n));
-    for (const Cle& c : cles) ordre.push_back(c.ligne);
+    for (const Morceau& m : morceaux) ordre.push_back(m.lue);
     return ordre;
 }
 

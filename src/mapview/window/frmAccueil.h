@@ -2,6 +2,7 @@
 // The main window: menus, tool buttons, the map, the two lists of names with their
 // counters and the layer boxes. It holds the view state and the reference-layer state.
 
+#include "EtatDessin.h"
 #include "MainView.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QCloseEvent;
@@ -179,7 +181,10 @@ private:
     // with nothing to select goes back to unticked.
     void toutSelectionner(bool checked, QCheckBox* box, ListeNoms* list, const qint64& total,
                           qint64& selectedCount, void (*ecrit)(Database&, bool));
-    void redrawOnce();
+    // again: asked for while the last one drew, it draws whatever the state.
+    void redrawOnce(bool again);
+    // What a redraw now would draw from; none when that cannot be known.
+    std::optional<EtatDessin> etatDessin();
     void connectMapTools();
     void armeOutil(int code, int pointer);
     // The tool has acted: no code, default pointer.
@@ -208,6 +213,8 @@ private:
     std::shared_ptr<ReferenceRenderer> renderer_;
     bool redrawing_ = false;
     bool redrawPending = false;
+    std::optional<EtatDessin> dessine_;  // what the picture on the screen was drawn from
+    VeilleBase veilleBase_;
     QPointer<QWidget> frmEdit_;
     UpdateChecker* updateChecker_ = nullptr;
     std::unique_ptr<WorkspaceLock> workspaceLock_;  // held from the start-up to the end

@@ -15,10 +15,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QScopedValueRollback>
+
+#include <sqlite3.h>
 
 namespace sotrix {
 
@@ -63,22 +67,56 @@ void frmAccueil::initPicture1() {
 
 void frmAccueil::redraw() {
     // A redraw asked for while one runs (from a timer while the renderer is awaited) is
-    // done by the running one, once more, when it has finished.
+    // done by the running one, once more, when it has finished. Otherwise a redraw with
+    // nothing changed since the picture on the screen was drawn returns at once.
     if (redrawing_) {
         redrawPending = true;
         return;
     }
     QScopedValueRollback<bool> running(redrawing_, true);
+    bool again = false;
     do {
         redrawPending = false;
-        redrawOnce();
+        redrawOnce(again);
+        again = true;
     } while (redrawPending);
 }
 
-void frmAccueil::redrawOnce() {
+std::optional<EtatDessin> frmAccueil::etatDessin() {
+    const QString path = databasePath();
+    // Rows written by a transaction still open are seen by the redraw, not by the version.
+    if (DbGuard::isOpen(path) && !sqlite3_get_autocommit(DbGuard()->handle())) return std::nullopt;
+    const std::optional<VeilleBase::Version> base = veilleBase_.version(path);
+    if (!base) return std::nullopt;
+    const State& s = state();
+    const QFileInfo couche(coucheRef);
+    return EtatDessin{*this,
+                      Picture1_->size(),
+                      Picture1_->devicePixelRatioF(),
+                      chkRef_->isChecked(),
+                      chkTrace_->isChecked(),
+                      chkWaypoint_->isChecked(),
+                      s.facteurTaille,
+                      s.paramCouleur,
+                      s.paramCouleurSel,
+                      *this,
+                      renderer_.get(),
+                      couche.exists() ? couche.size() : -1,
+                      couche.exists() ? couche.lastModified().toMSecsSinceEpoch() : -1,
+                      *base,
+                      Picture1_->image().cacheKey()};
+}
+
+void frmAccueil::redrawOnce(bool again) {
     if (tailleVue == 0) zoomGlobal();
     // A canvas without pixels has nothing to draw; its next resize redraws.
     if (Picture1_->width() < 1 || Picture1_->height() < 1) return;
+    std::optional<EtatDessin> etat = etatDessin();
+    if (!again && etat && etat == dessine_) {
+        emit redrawn();
+        return;
+    }
+    dessine_.reset();
     Picture1_->drawingAtCurrentSize();
     if (tailleVue > 0) {
         Hourglass hourglass;
@@ -88,6 +126,12 @@ void frmAccueil::redrawOnce() {
         if (chkWaypoint_->isChecked()) afficheWaypoints();
     } else {
         Picture1_->cls();
+    }
+    if (etat) {
+        // The drawing sets the symbol size from the view.
+        etat->vue = *this;
+        etat->image = Picture1_->image().cacheKey();
+        dessine_ = etat;
     }
     emit redrawn();
 }
