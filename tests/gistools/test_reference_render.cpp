@@ -168,6 +168,7 @@ TEST_F(ReferenceRender, TheCommandLineUsesThePeriodAndTheCanvasSize) {
         StubTools stubs;
         stubs.hideRealTools();
         stubs.add(QStringLiteral("shp2img"), StubTools::writesImage());
+        canvas->cls();  // the view has not changed: only a picture wiped is drawn again
         form->redraw();
         const QStringList args = stubs.arguments(QStringLiteral("shp2img"));
         EXPECT_EQ(args.size(), 14);
@@ -211,6 +212,7 @@ TEST_F(ReferenceRender, TheConfigurationIsWrittenAnewWhateverStandsAtItsName) {
         ASSERT_TRUE(QFile::remove(conf));
         ASSERT_TRUE(c.plant());
         prompts->clear();
+        canvas->cls();
         form->redraw();
         EXPECT_TRUE(prompts->prompts().empty());
         EXPECT_TRUE(colourAt(150500, 169300, test::kOrange));
