@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <chrono>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace sotrix::test {
@@ -75,6 +77,18 @@ void Pty::sendAfter(int delayMs, QByteArray data) {
     });
 }
 
+void Pty::sendWhenSetUp(QByteArray data) {
+    thread_ = std::thread([this, data] {
+        // The master reads the slave's settings.
+        termios tio{};
+        while (!stop_ && (::tcgetattr(master_, &tio) != 0 || (tio.c_lflag & ICANON)))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!stop_) {
+            [[maybe_unused]] auto n = ::write(master_, data.constData(), size_t(data.size()));
+        }
+    });
+}
+
 void Pty::sendForever(int periodMs, QByteArray sentence) {
     thread_ = std::thread([this, periodMs, sentence] {
         while (!stop_) {
@@ -84,13 +98,26 @@ void Pty::sendForever(int periodMs, QByteArray sentence) {
     });
 }
 
-void Pty::drain() {
-    thread_ = std::thread([this] {
+void Pty::drain(int bytesPerSecond) {
+    thread_ = std::thread([this, bytesPerSecond] {
+        const auto start = std::chrono::steady_clock::now();
         char buffer[4096];
         while (!stop_) {
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN)) continue;
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            const int ready = ::poll(&p, 1, 20);
+            if (ready > 0 && !(p.revents & POLLIN)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (ready <= 0 || !(p.revents & POLLIN)) continue;
+            qint64 room = sizeof buffer;
+            if (bytesPerSecond > 0) {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start).count();
+                room = std::min<qint64>(room, ms * bytesPerSecond / 1000 - received_.size());
+                if (room <= 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    continue;
+                }
+            }
+            const ssize_t n = ::read(master_, buffer, size_t(room));
             if (n > 0) received_.append(buffer, n);
         }
     });
@@ -98,6 +125,14 @@ void Pty::drain() {
 
 QByteArray Pty::received() {
     stop();
+    char buffer[4096];
+    for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        received_.append(buffer, n);
+    }
     return received_;
 }
 
@@ -110,6 +145,7 @@ void GpsTest::SetUp() {
 }
 
 void GpsTest::TearDown() {
+    receivers_.clear();
     for (const QString& var : comVars_) qunsetenv(var.toLatin1().constData());
     state().mainView = nullptr;
     WorkspaceTest::TearDown();
@@ -127,6 +163,20 @@ void GpsTest::setCom(int port, const QString& device) {
     const QString var = QStringLiteral("SOTRIX_COM") + QString::number(port);
     qputenv(var.toLatin1().constData(), QFile::encodeName(device));
     comVars_ << var;
+}
+
+Pty& GpsTest::receiverSending(int port, const QByteArray& content) {
+    Pty& pty = *receivers_.emplace_back(std::make_unique<Pty>());
+    EXPECT_FALSE(pty.slave().isEmpty());
+    setCom(port, pty.slave());
+    pty.sendWhenSetUp(content);
+    return pty;
+}
+
+GpsLimits GpsTest::shortSilence() {
+    GpsLimits limits;
+    limits.nmeaSilenceMs = 1000;
+    return limits;
 }
 
 QString GpsTest::writeFile(const QString& name, const QByteArray& data) {
