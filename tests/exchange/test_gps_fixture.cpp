@@ -34,6 +34,12 @@ QByteArray nmeaLog() {
            nmea("GPRMC,101510,A,5050.200,N,00420.600,E,0.0,0.0,150304,,");
 }
 
+QByteArray nmeaFix(int n) {
+    const QByteArray time = "1015" + QByteArray::number(n % 60).rightJustified(2, '0');
+    return nmea("GPRMC," + time + ",A,5050.100,N,00420.500,E,0.0,0.0,150304,,") +
+           nmea("GPGGA," + time + ",5050.100,N,00420.500,E,1,08,1.0,100.0,M,47.0,M,,");
+}
+
 RecordingMainView::RecordingMainView() {
     widget.setObjectName(QStringLiteral("frmAccueil"));
     widget.resize(300, 200);
@@ -89,11 +95,13 @@ void Pty::sendWhenSetUp(QByteArray data) {
     });
 }
 
-void Pty::sendForever(int periodMs, QByteArray sentence) {
-    thread_ = std::thread([this, periodMs, sentence] {
-        while (!stop_) {
-            [[maybe_unused]] auto n = ::write(master_, sentence.constData(), size_t(sentence.size()));
-            std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+void Pty::sendForever(int periodMs, std::function<QByteArray(int)> fix) {
+    thread_ = std::thread([this, periodMs, fix = std::move(fix)] {
+        for (int n = 0; !stop_; ++n) {
+            const QByteArray sentence = fix(n);
+            [[maybe_unused]] auto written = ::write(master_, sentence.constData(), size_t(sentence.size()));
+            for (int waited = 0; waited < periodMs && !stop_; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
 }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -26,6 +27,8 @@ namespace sotrix::test {
 QByteArray nmea(const QByteArray& body);
 // The receiver's memory used by the download tests: CAMP1, ECOLE and two track fixes.
 QByteArray nmeaLog();
+// The position fix (RMC and GGA) that a live receiver sends at second n.
+QByteArray nmeaFix(int n);
 
 // The main window's services, recorded.
 class RecordingMainView final : public MainView {
@@ -71,8 +74,8 @@ public:
     void sendAfter(int delayMs, QByteArray data);
     // Writes data once the program has set the line up (raw mode), then stays silent.
     void sendWhenSetUp(QByteArray data);
-    // Writes one sentence every periodMs until the object is destroyed.
-    void sendForever(int periodMs, QByteArray sentence);
+    // Writes fix(n) every periodMs, n counting from 0, until the object is destroyed.
+    void sendForever(int periodMs, std::function<QByteArray(int)> fix);
     // Collects whatever the program writes to the slave until the object is destroyed,
     // taking at most bytesPerSecond when given (a receiver at its line speed).
     void drain(int bytesPerSecond = 0);
