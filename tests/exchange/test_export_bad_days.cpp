@@ -6,6 +6,7 @@
 #include "GpsTransfer.h"
 #include "ShapefileSet.h"
 #include "test_export_fixture.h"
+#include "test_gps_fixture.h"
 
 #include <QDataStream>
 #include <QRandomGenerator>
@@ -158,10 +159,12 @@ protected:
 TEST_F(BadDaysTest, AFullDiskFailsEveryFormatAndKeepsTheOldFiles) {
     seedMany(40);
     loadOptions();
-    state().paramGps = 3;  // NMEA, to a file: an upload that went on would write it
+    state().paramGps = 3;  // NMEA: an upload that went on would write to this receiver
     state().paramPort = 1;
-    const QString device = out(QStringLiteral("receiver.nmea"));
-    qputenv("SOTRIX_COM1", QFile::encodeName(device));
+    Pty receiver;
+    ASSERT_FALSE(receiver.slave().isEmpty());
+    ASSERT_EQ(::fcntl(receiver.master(), F_SETFL, O_NONBLOCK), 0);
+    qputenv("SOTRIX_COM1", QFile::encodeName(receiver.slave()));
     // Every file sits in the program folder, where the upload writes "gps.gpx".
     const QString copy = out(QStringLiteral("sotrix.mdb"));
     ASSERT_TRUE(QFile::copy(path(QStringLiteral("sotrix.mdb")), copy));
@@ -227,7 +230,8 @@ TEST_F(BadDaysTest, AFullDiskFailsEveryFormatAndKeepsTheOldFiles) {
                 EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
                 EXPECT_FALSE(name.endsWith(QStringLiteral(".log"))) << name.toStdString();  // GPSBabel never ran
             }
-            EXPECT_FALSE(QFile::exists(device));
+            char sent = 0;
+            EXPECT_LE(::read(receiver.master(), &sent, 1), 0);
             for (const QString& f : row.files) QFile::remove(path(f));
         }
     }

@@ -7,6 +7,7 @@
 #include "GpsTransfer.h"
 #include "ShapefileSet.h"
 #include "test_export_fixture.h"
+#include "test_gps_fixture.h"
 
 #include <QFileInfo>
 
@@ -70,9 +71,12 @@ TEST_F(SavedNamesTest, ASaveThroughALinkReplacesTheFileItLeadsToAndTheLinkStays)
         {"a working file, a pipe", -1, "conf", Pipe},
     };
     loadOptions();
-    state().paramGps = 3;  // NMEA, to a file
+    state().paramGps = 3;  // NMEA, to a receiver that takes everything
     state().paramPort = 1;
-    qputenv("SOTRIX_COM1", QFile::encodeName(out(QStringLiteral("receiver.nmea"))));
+    Pty receiver;
+    ASSERT_FALSE(receiver.slave().isEmpty());
+    receiver.drain();
+    qputenv("SOTRIX_COM1", QFile::encodeName(receiver.slave()));
     const QDir other(out(QStringLiteral("autre")));
     ASSERT_TRUE(QDir().mkpath(other.path()));
     int n = 0;

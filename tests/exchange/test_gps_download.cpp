@@ -1,5 +1,4 @@
-// "GPS -> PC" through the real GPSBabel, with NMEA receivers played by a file and by a
-// pseudo-terminal.
+// "GPS -> PC" through the real GPSBabel, with NMEA receivers played by pseudo-terminals.
 
 #include "test_gps_fixture.h"
 
@@ -55,8 +54,8 @@ protected:
 
 TEST_F(GpsDownload, NmeaLogFileReplacesTheWorkspaceAndCleansUp) {
     seedWorkspace();
-    setCom(1, writeFile(QStringLiteral("receiver.nmea"), nmeaLog()));
-    telechargeGps(true, true, true);
+    receiverSending(1, nmeaLog());
+    telechargeGps(true, true, true, shortSilence());
     expectLogImported();
     for (const char* name : {"gps.gpx", "out.log", "error.log"}) EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(name)))) << name;
 }
@@ -69,9 +68,11 @@ TEST_F(GpsDownload, ProgramFolderWithBlanksAccentsQuotesAndDollar) {
     qputenv("SOTRIX_HOME", QFile::encodeName(odd));
     resetAppDir();
     receiver(3, 1, 3, false);
-    setCom(1, writeFile(odd + QStringLiteral("/réception l'1.nmea"), nmeaLog()));
+    const QString port = odd + QStringLiteral("/réception l'1");
+    ASSERT_TRUE(QFile::link(receiverSending(1, nmeaLog()).slave(), port));
+    setCom(1, port);
 
-    telechargeGps(true, true, true);
+    telechargeGps(true, true, true, shortSilence());
     expectLogImported();
     for (const char* name : {"gps.gpx", "out.log", "error.log"})
         EXPECT_TRUE(QFile::exists(odd + u'/' + QString::fromLatin1(name))) << name;
@@ -92,34 +93,12 @@ TEST_F(GpsDownload, PseudoTerminalEndsAfterThreeSecondsOfSilence) {
     EXPECT_LT(elapsed, 10000);
 }
 
-TEST_F(GpsDownload, ReceiverThatNeverStopsTimesOut) {
-    seedWorkspace();
-    const QStringList before = snapshot();
-    Pty pty;
-    ASSERT_FALSE(pty.slave().isEmpty());
-    setCom(1, pty.slave());
-    pty.sendForever(500, nmea("GPGGA,101500,5050.100,N,00420.500,E,1,08,1.0,100.0,M,47.0,M,,"));
-    QElapsedTimer clock;
-    clock.start();
-    GpsLimits limits;
-    limits.nmeaTimeoutMs = 3000;
-    telechargeGps(true, true, true, limits);
-    EXPECT_LT(clock.elapsed(), 8000);
-
-    EXPECT_EQ(lastMessage(), QStringLiteral("Une erreur s'est produite lors du téléchargement des données depuis le GPS.\n"
-                                            "Vérifier que le gps est bien allumé et connecté au port COM1."));
-    EXPECT_EQ(lastIcon(), Icon::Exclamation);
-    EXPECT_EQ(snapshot(), before);
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("gps.gpx"))));
-    EXPECT_FALSE(progressWindowShown());
-}
-
 TEST_F(GpsDownload, EmptyReceiverKeepsTheWorkspace) {
-    // GPSBabel writes a GPX without any data from a port that ends at once.
+    // GPSBabel writes a GPX without any data from a port that stays silent.
     seedWorkspace();
     const QStringList before = snapshot();
-    setCom(1, writeFile(QStringLiteral("silent.nmea"), {}));
-    telechargeGps(true, true, true);
+    receiverSending(1, {});
+    telechargeGps(true, true, true, shortSilence());
     EXPECT_EQ(lastMessage(),
               QStringLiteral("Une erreur est survenue lors du téléchargement depuis le GPS.\nVérifiez que le GPS est "
                              "connecté à l'ordinateur et que le port de communication (série ou USB) spécifié dans les "
@@ -133,9 +112,8 @@ TEST_F(GpsDownload, EmptyReceiverKeepsTheWorkspace) {
 TEST_F(GpsDownload, RefusedImportKeepsTheWorkspaceAndTheExchangeFile) {
     seedWorkspace();
     const QStringList before = snapshot();
-    setCom(1, writeFile(QStringLiteral("twice.nmea"), nmea("GPWPL,5050.123,N,00420.568,E,CAMP1") +
-                                                          nmea("GPWPL,5051.000,N,00421.000,E,CAMP1")));
-    telechargeGps(true, true, true);
+    receiverSending(1, nmea("GPWPL,5050.123,N,00420.568,E,CAMP1") + nmea("GPWPL,5051.000,N,00421.000,E,CAMP1"));
+    telechargeGps(true, true, true, shortSilence());
     ASSERT_EQ(prompts->prompts().size(), 1u) << prompts->texts().join(u'\n').toStdString();
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("Plusieurs waypoints ont le même nom : CAMP1 (2X)")));
     EXPECT_EQ(snapshot(), before);
@@ -145,9 +123,8 @@ TEST_F(GpsDownload, RefusedImportKeepsTheWorkspaceAndTheExchangeFile) {
 
 TEST_F(GpsDownload, DiagnosticsAfterAnImportAreListed) {
     // A sentence with a wrong checksum is skipped by GPSBabel with a warning.
-    setCom(1, writeFile(QStringLiteral("noisy.nmea"), nmea("GPWPL,5050.123,N,00420.568,E,CAMP1") +
-                                                          "$GPWPL,5051.000,N,00421.000,E,ECOLE*00\r\n"));
-    telechargeGps(true, false, false);
+    receiverSending(1, nmea("GPWPL,5050.123,N,00420.568,E,CAMP1") + "$GPWPL,5051.000,N,00421.000,E,ECOLE*00\r\n");
+    telechargeGps(true, false, false, shortSilence());
     EXPECT_EQ(lastMessage(), QStringLiteral("Une erreur est survenue lors du téléchargement des données depuis le GPS : \n"
                                             "Invalid NMEA checksum.  Computed 0x0d but found 0x00.  Ignoring sentence.\n"));
     EXPECT_EQ(lastIcon(), Icon::Critical);

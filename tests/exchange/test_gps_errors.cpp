@@ -1,4 +1,4 @@
-// Transfers that fail: silent receivers, missing devices, no Garmin on USB, no GPSBabel,
+// Transfers that fail: silent receivers, missing devices refused before GPSBabel runs, no Garmin on USB, no GPSBabel,
 // working files that cannot be replaced, unknown receiver types. GPSBabel's own texts
 // reach the user and the workspace stays as it was.
 
@@ -113,20 +113,17 @@ TEST_F(GpsErrors, GarminUsbWithNoDevice) {
 TEST_F(GpsErrors, MissingDeviceForEachType) {
     const QString device = path(QStringLiteral("no such/ttyUSB0"));
     setCom(1, device);
-    // GPSBabel shows the system's text of the error, in the user's language.
-    const QString noSuchFile = QString::fromLocal8Bit(std::strerror(ENOENT));
-    const QString expected[] = {
-        QStringLiteral("\n[ERROR] XSERIAL: Cannot open serial port '") + device + QStringLiteral("': ") + noSuchFile +
-            QStringLiteral("\n[ERROR] Cannot open serial port '") + device +
-            QStringLiteral("'\nGARMIN:Can't init ") + device,
-        QStringLiteral("\nMAGPROTO: Cannot open file '") + device + QStringLiteral("'!"),
-        QStringLiteral("\nnmea: Cannot open file '") + device + QStringLiteral("'!"),
-    };
+    // The device is refused before GPSBabel runs, with the system's text of the error in
+    // the user's language, as GPSBabel gives it.
+    const QString expected = QStringLiteral("\nCannot open serial port '") + device + QStringLiteral("': ") +
+                             QString::fromLocal8Bit(std::strerror(ENOENT));
     for (int gps = 1; gps <= 3; ++gps) {
         receiver(gps, 1, 3);
         telechargeGps(true, true, true);
-        EXPECT_EQ(lastMessage(), kNoData + expected[gps - 1]) << gps;
+        EXPECT_EQ(lastMessage(), kNoData + expected) << gps;
+        EXPECT_EQ(lastIcon(), Icon::Critical);
         EXPECT_EQ(snapshot(), before);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.log"))));  // GPSBabel never ran
     }
 }
 
@@ -134,7 +131,7 @@ TEST_F(GpsErrors, GpsbabelMissingFromPath) {
     const QByteArray savedPath = qgetenv("PATH");
     QTemporaryDir empty;
     qputenv("PATH", QFile::encodeName(empty.path()));
-    setCom(3, writeFile(QStringLiteral("receiver.nmea"), nmeaLog()));
+    receiverSending(3, nmeaLog());
     receiver(3, 3, 3);
     telechargeGps(true, true, true);
     const QString downloadText = lastMessage();
@@ -154,7 +151,7 @@ TEST_F(GpsErrors, GpsbabelMissingFromPath) {
 
 TEST_F(GpsErrors, LogThatCannotBeReplacedStopsBeforeTheRun) {
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("error.log/inside"))));
-    setCom(1, writeFile(QStringLiteral("receiver.nmea"), nmeaLog()));
+    receiverSending(1, nmeaLog());
     telechargeGps(true, true, true);
     EXPECT_EQ(lastMessage(), QStringLiteral("Impossible de créer/supprimer le fichier '") + path(QStringLiteral("error.log")) +
                                  QStringLiteral("'.\nVérifiez que ce fichier n'est pas en cours d'utilisation."));
@@ -175,7 +172,7 @@ TEST_F(GpsErrors, LogThatCannotBeReplacedStopsBeforeTheRun) {
 }
 
 TEST_F(GpsErrors, UnknownReceiverTypeRunsNothingAndTheNextTransferWorks) {
-    setCom(1, writeFile(QStringLiteral("receiver.nmea"), nmeaLog()));
+    receiverSending(1, nmeaLog());
     for (const int gps : {0, 4}) {
         receiver(gps, 1, 3);
         telechargeGps(true, true, true);
@@ -190,7 +187,7 @@ TEST_F(GpsErrors, UnknownReceiverTypeRunsNothingAndTheNextTransferWorks) {
     }
     EXPECT_EQ(snapshot(), before);
     receiver(3, 1, 3);
-    telechargeGps(true, true, true);
+    telechargeGps(true, true, true, shortSilence());
     EXPECT_EQ(lastMessage(), QStringLiteral("Téléchargement terminé."));
 }
 

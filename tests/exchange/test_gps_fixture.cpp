@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <chrono>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace sotrix::test {
@@ -30,6 +32,12 @@ QByteArray nmeaLog() {
            nmea("GPRMC,101500,A,5050.100,N,00420.500,E,0.0,0.0,150304,,") +
            nmea("GPGGA,101510,5050.200,N,00420.600,E,1,08,1.0,101.0,M,47.0,M,,") +
            nmea("GPRMC,101510,A,5050.200,N,00420.600,E,0.0,0.0,150304,,");
+}
+
+QByteArray nmeaFix(int n) {
+    const QByteArray time = "1015" + QByteArray::number(n % 60).rightJustified(2, '0');
+    return nmea("GPRMC," + time + ",A,5050.100,N,00420.500,E,0.0,0.0,150304,,") +
+           nmea("GPGGA," + time + ",5050.100,N,00420.500,E,1,08,1.0,100.0,M,47.0,M,,");
 }
 
 RecordingMainView::RecordingMainView() {
@@ -75,22 +83,49 @@ void Pty::sendAfter(int delayMs, QByteArray data) {
     });
 }
 
-void Pty::sendForever(int periodMs, QByteArray sentence) {
-    thread_ = std::thread([this, periodMs, sentence] {
-        while (!stop_) {
-            [[maybe_unused]] auto n = ::write(master_, sentence.constData(), size_t(sentence.size()));
-            std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+void Pty::sendWhenSetUp(QByteArray data) {
+    thread_ = std::thread([this, data] {
+        // The master reads the slave's settings.
+        termios tio{};
+        while (!stop_ && (::tcgetattr(master_, &tio) != 0 || (tio.c_lflag & ICANON)))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!stop_) {
+            [[maybe_unused]] auto n = ::write(master_, data.constData(), size_t(data.size()));
         }
     });
 }
 
-void Pty::drain() {
-    thread_ = std::thread([this] {
+void Pty::sendForever(int periodMs, std::function<QByteArray(int)> fix) {
+    thread_ = std::thread([this, periodMs, fix = std::move(fix)] {
+        for (int n = 0; !stop_; ++n) {
+            const QByteArray sentence = fix(n);
+            [[maybe_unused]] auto written = ::write(master_, sentence.constData(), size_t(sentence.size()));
+            for (int waited = 0; waited < periodMs && !stop_; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+}
+
+void Pty::drain(int bytesPerSecond) {
+    thread_ = std::thread([this, bytesPerSecond] {
+        const auto start = std::chrono::steady_clock::now();
         char buffer[4096];
         while (!stop_) {
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN)) continue;
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            const int ready = ::poll(&p, 1, 20);
+            if (ready > 0 && !(p.revents & POLLIN)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (ready <= 0 || !(p.revents & POLLIN)) continue;
+            qint64 room = sizeof buffer;
+            if (bytesPerSecond > 0) {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start).count();
+                room = std::min<qint64>(room, ms * bytesPerSecond / 1000 - received_.size());
+                if (room <= 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    continue;
+                }
+            }
+            const ssize_t n = ::read(master_, buffer, size_t(room));
             if (n > 0) received_.append(buffer, n);
         }
     });
@@ -98,6 +133,14 @@ void Pty::drain() {
 
 QByteArray Pty::received() {
     stop();
+    char buffer[4096];
+    for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        received_.append(buffer, n);
+    }
     return received_;
 }
 
@@ -110,6 +153,7 @@ void GpsTest::SetUp() {
 }
 
 void GpsTest::TearDown() {
+    receivers_.clear();
     for (const QString& var : comVars_) qunsetenv(var.toLatin1().constData());
     state().mainView = nullptr;
     WorkspaceTest::TearDown();
@@ -127,6 +171,20 @@ void GpsTest::setCom(int port, const QString& device) {
     const QString var = QStringLiteral("SOTRIX_COM") + QString::number(port);
     qputenv(var.toLatin1().constData(), QFile::encodeName(device));
     comVars_ << var;
+}
+
+Pty& GpsTest::receiverSending(int port, const QByteArray& content) {
+    Pty& pty = *receivers_.emplace_back(std::make_unique<Pty>());
+    EXPECT_FALSE(pty.slave().isEmpty());
+    setCom(port, pty.slave());
+    pty.sendWhenSetUp(content);
+    return pty;
+}
+
+GpsLimits GpsTest::shortSilence() {
+    GpsLimits limits;
+    limits.nmeaSilenceMs = 1000;
+    return limits;
 }
 
 QString GpsTest::writeFile(const QString& name, const QByteArray& data) {

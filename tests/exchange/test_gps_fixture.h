@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up of the GPS transfer tests: a workspace with its settings, a recording main
-// window, receivers played by files and pseudo-terminals, and a recorder of the progress bar.
+// window, receivers played by pseudo-terminals, and a recorder of the progress bar.
 
+#include "GpsTransfer.h"
 #include "MainView.h"
 #include "Workspace.h"
 
@@ -13,6 +14,8 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -24,6 +27,8 @@ namespace sotrix::test {
 QByteArray nmea(const QByteArray& body);
 // The receiver's memory used by the download tests: CAMP1, ECOLE and two track fixes.
 QByteArray nmeaLog();
+// The position fix (RMC and GGA) that a live receiver sends at second n.
+QByteArray nmeaFix(int n);
 
 // The main window's services, recorded.
 class RecordingMainView final : public MainView {
@@ -67,10 +72,14 @@ public:
     const QString& slave() const { return slave_; }
     // Writes data to the master after a delay, then keeps the master open and silent.
     void sendAfter(int delayMs, QByteArray data);
-    // Writes one sentence every periodMs until the object is destroyed.
-    void sendForever(int periodMs, QByteArray sentence);
-    // Collects whatever the program writes to the slave until the object is destroyed.
-    void drain();
+    // Writes data once the program has set the line up (raw mode), then stays silent.
+    void sendWhenSetUp(QByteArray data);
+    // Writes fix(n) every periodMs, n counting from 0, until the object is destroyed.
+    void sendForever(int periodMs, std::function<QByteArray(int)> fix);
+    // Collects whatever the program writes to the slave until the object is destroyed,
+    // taking at most bytesPerSecond when given (a receiver at its line speed).
+    void drain(int bytesPerSecond = 0);
+    // What was collected, with what the line still held.
     QByteArray received();
 
 private:
@@ -91,6 +100,11 @@ protected:
     void receiver(int gps, int port = 1, int vitesse = 3, bool supInt = true);
     // SOTRIX_COM{n} for the rest of the test.
     void setCom(int port, const QString& device);
+    // A receiver on serial port n that sends `content` once its line is set up, then
+    // stays silent; it lives to the end of the test. Its pseudo-terminal.
+    Pty& receiverSending(int port, const QByteArray& content);
+    // Limits whose silence ends a download after one second.
+    static GpsLimits shortSilence();
     // Writes a file of the program folder (or any absolute path).
     QString writeFile(const QString& name, const QByteArray& data);
     // Seeds the workspace with a waypoint and a track, as a previous download left them.
@@ -108,6 +122,7 @@ protected:
 
 private:
     QStringList comVars_;
+    std::vector<std::unique_ptr<Pty>> receivers_;
 };
 
 }  // namespace sotrix::test

@@ -1,5 +1,4 @@
-// "PC -> GPS" through the real GPSBabel, to NMEA receivers played by a file and by a
-// pseudo-terminal.
+// "PC -> GPS" through the real GPSBabel, to NMEA receivers played by pseudo-terminals.
 
 #include "test_gps_fixture.h"
 
@@ -44,20 +43,20 @@ protected:
     }
 };
 
-TEST_F(GpsUpload, NmeaFileReceivesWhatGpsbabelMakesOfOurGpx) {
+TEST_F(GpsUpload, ReceiverGetsWhatGpsbabelMakesOfOurGpx) {
     seedWorkspace();
     receiver(3, 1, 3, false);
-    const QString device = path(QStringLiteral("out.nmea"));
-    setCom(1, device);
     for (const bool flags : {true, false}) {
         prompts->clear();
         progress.values.clear();
         state().modifWaypoints = flags;
         state().modifTraces = !flags;
+        Pty pty;
+        ASSERT_FALSE(pty.slave().isEmpty());
+        setCom(1, pty.slave());
+        pty.drain();
         envoieGps(true, true, false);
-        QFile f(device);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray written = f.readAll();
+        const QByteArray written = pty.received();
         expectNmeaOf(written);
         EXPECT_EQ(written, gpsbabelNmea());
         // An upload is not a save.
@@ -83,16 +82,20 @@ TEST_F(GpsUpload, FailedExportEndsTheUploadWithItsOwnMessage) {
         DbGuard db;
         db->exec(QStringLiteral("alter table Points rename to Hidden"));
     }
-    setCom(1, path(QStringLiteral("out.nmea")));
+    Pty pty;
+    ASSERT_FALSE(pty.slave().isEmpty());
+    setCom(1, pty.slave());
+    pty.drain();
     state().modifWaypoints = true;
     state().modifTraces = false;
     envoieGps(true, true, false);
+    EXPECT_TRUE(pty.received().isEmpty());
     ASSERT_EQ(prompts->prompts().size(), 1u) << prompts->texts().join(u'\n').toStdString();
     EXPECT_EQ(lastIcon(), Icon::Exclamation);
     EXPECT_FALSE(state().resultatOk);
     EXPECT_TRUE(state().modifWaypoints);
     EXPECT_FALSE(state().modifTraces);
-    for (const char* name : {"gps.gpx", "out.log", "error.log", "out.nmea"})
+    for (const char* name : {"gps.gpx", "out.log", "error.log"})
         EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(name)))) << name;
     EXPECT_TRUE(progress.values.empty());
     EXPECT_FALSE(progressWindowShown());
@@ -105,12 +108,12 @@ TEST_F(GpsUpload, SelectedOnlySendsTheSelection) {
         db->exec(QStringLiteral("insert into Points (Nom, X, Y, Lat, Lon, Trace, Selected) "
                                 "values ('ECOLE', 1, 1, 50.85, 4.35, 0, 1)"));
     }
-    const QString device = path(QStringLiteral("out.nmea"));
-    setCom(1, device);
+    Pty pty;
+    ASSERT_FALSE(pty.slave().isEmpty());
+    setCom(1, pty.slave());
+    pty.drain();
     envoieGps(true, false, true);
-    QFile f(device);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray written = f.readAll();
+    const QByteArray written = pty.received();
     EXPECT_TRUE(written.contains(",ECOLE*"));
     EXPECT_FALSE(written.contains(",CAMP1*"));
     EXPECT_FALSE(written.contains("$GPRMC"));

@@ -1,6 +1,8 @@
 #include "GpsCommand.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace sotrix {
 
@@ -9,6 +11,14 @@ QString vitesseBaud(int vitesse) {
                                                        "19200", "38400", "57600", "115200"};
     if (vitesse < 1 || vitesse > 8) return {};
     return QString::fromLatin1(kBauds[static_cast<std::size_t>(vitesse - 1)]);
+}
+
+int limiteEnvoiMs(int baseMs, qint64 bytes, int vitesse) {
+    const QString baud = vitesseBaud(vitesse);
+    const qint64 bitsPerSecond = baud.isEmpty() ? 4800 : baud.toLongLong();
+    const qint64 lineMs = std::max<qint64>(bytes, 0) / bitsPerSecond * 10'000 +
+                          std::max<qint64>(bytes, 0) % bitsPerSecond * 10'000 / bitsPerSecond + 1;
+    return static_cast<int>(std::clamp<qint64>(2 * lineMs, baseMs, std::numeric_limits<int>::max()));
 }
 
 QString comDevice(int port, const QProcessEnvironment& env) {

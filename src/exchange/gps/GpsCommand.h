@@ -20,9 +20,16 @@ inline constexpr int kGpsNmea = 3;
 inline constexpr int kPortUsb = 9;
 
 // Overall time-outs of one GPSBabel run. A full track log over a slow serial line takes
-// minutes; an NMEA line ends by itself after a few seconds of silence.
+// minutes; an NMEA download ends after a few seconds of silence, or at its time-out with
+// what arrived.
 inline constexpr int kNmeaTimeoutMs = 120'000;
 inline constexpr int kReceiverTimeoutMs = 600'000;
+inline constexpr int kNmeaSilenceMs = 3'000;
+
+// The time-out of a send of `bytes` over a serial line at the speed of paramVitesse
+// (4800 baud outside 1..8): twice the line time, at 10 bits a byte, and never less than
+// `baseMs`.
+int limiteEnvoiMs(int baseMs, qint64 bytes, int vitesse);
 
 // Baud rate of a paramVitesse index 1..8, or "" outside that range.
 QString vitesseBaud(int vitesse);

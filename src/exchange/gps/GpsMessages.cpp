@@ -1,5 +1,7 @@
 #include "GpsMessages.h"
 
+#include <cstring>
+
 namespace sotrix {
 
 namespace {
@@ -61,6 +63,11 @@ QString msgAucuneDonnee(const QStringList& items) {
                                     "communication (série ou USB) spécifié dans les options de l'application "
                                     "est correct."),
                      items);
+}
+
+QString msgPortRefuse(const QString& device, int error) {
+    return QStringLiteral("Cannot open serial port '") + device + QStringLiteral("': ") +
+           QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString msgGpxAbsent(const QString& path) {

@@ -19,6 +19,9 @@ QString msgErreursGps(GpsDirection direction, const QStringList& items);
 QString msgEchecExecution(GpsDirection direction, int port, const QStringList& items);
 // A download that brought no data back; GPSBabel's items follow.
 QString msgAucuneDonnee(const QStringList& items);
+// The item of a download refused before GPSBabel ran: the port's name and the system's
+// text of `error` (an errno value).
+QString msgPortRefuse(const QString& device, int error);
 QString msgGpxAbsent(const QString& path);
 QString msgTypeGpsInconnu();
 

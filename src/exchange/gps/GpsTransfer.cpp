@@ -11,10 +11,14 @@
 #include "ImportEngine.h"
 #include "MainView.h"
 #include "NmeaLine.h"
+#include "NmeaRelay.h"
 #include "Prompter.h"
 #include "State.h"
 #include "TypeFichier.h"
 #include "frmProgress.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -45,28 +49,80 @@ bool supprimeAvantUsage(const QString& path, frmProgress& window) {
 // failure message is shown anyway.
 QStringList itemsOuRien(const WorkFiles& files) { return lisErreurs(files.err).value_or(QStringList()); }
 
+// Time GPSBabel has to write what an NMEA download relayed, once the relay has ended.
+constexpr int kFinRelaisMs = 30'000;
+
+// The receiver's serial port, looked at before anything of the transfer is done: a name
+// where nothing is, or something other than a terminal, is refused, so that GPSBabel never
+// makes a file there. An NMEA line is opened and set up here and held to the end of the
+// run. Garmin on USB and unknown receiver types have no serial port. True when refused
+// (reported, window closed).
+bool portRefuse(GpsDirection direction, std::optional<NmeaLine>& line, frmProgress& window) {
+    const State& s = state();
+    if (s.paramGps < kGpsGarmin || s.paramGps > kGpsNmea || (s.paramGps == kGpsGarmin && s.paramPort == kPortUsb))
+        return false;
+    const QString device = gpsDevice(s.paramGps, s.paramPort);
+    const int refus = s.paramGps == kGpsNmea
+                          ? line.emplace(device, s.paramVitesse, direction == GpsDirection::Download).refus()
+                          : refusPortSerie(device);
+    if (refus == 0) return false;
+    line.reset();
+    window.closeFromCode();
+    if (direction == GpsDirection::Download)
+        prompter().message(msgAucuneDonnee({msgPortRefuse(device, refus)}), Icon::Critical);
+    else
+        prompter().message(msgEchecExecution(direction, s.paramPort, {}), Icon::Exclamation);
+    return true;
+}
+
+// The bytes GPSBabel writes for a send, found by the same command run into a private
+// file instead of the port; 0 when that run gives nothing.
+qint64 tailleEnvoi(QStringList args, int timeoutMs) {
+    const QTemporaryDir dir;
+    if (!dir.isValid()) return 0;
+    const QString file = dir.filePath(QStringLiteral("envoi"));
+    args.last() = file;  // the device, after "-F"
+    executeEtAttend(QStringLiteral("gpsbabel"), args, timeoutMs);
+    return QFileInfo(file).size();
+}
+
 enum class RunStep { Ran, Stopped };
 
-// Removes the old logs, sets an NMEA line up and runs GPSBabel. Reports every failure
-// itself (the window is closed by then) and returns Stopped; Ran when GPSBabel ended.
-RunStep lanceGpsBabel(GpsDirection direction, const QStringList& args, const WorkFiles& files,
-                      const GpsLimits& limits, frmProgress& window) {
+// Removes the old logs and runs GPSBabel: an NMEA download reads the line through a relay
+// that ends at the silence or the time limit; a serial send may take twice its line time.
+// Reports every failure itself (the window is closed by then) and returns Stopped; Ran
+// when GPSBabel ended.
+RunStep lanceGpsBabel(GpsDirection direction, QStringList args, const WorkFiles& files, const GpsLimits& limits,
+                      const NmeaLine* line, frmProgress& window) {
     if (!supprimeAvantUsage(files.out, window) || !supprimeAvantUsage(files.err, window)) return RunStep::Stopped;
 
     const State& s = state();
-    const bool nmea = s.paramGps == kGpsNmea;
-    RunResult run;
-    {
-        std::optional<NmeaLine> line;
-        if (nmea) line.emplace(gpsDevice(s.paramGps, s.paramPort), s.paramVitesse, direction == GpsDirection::Download);
-        run = executeEtAttend(QStringLiteral("gpsbabel"), args, nmea ? limits.nmeaTimeoutMs : limits.receiverTimeoutMs,
-                              files.out, files.err);
+    int timeoutMs = s.paramGps == kGpsNmea ? limits.nmeaTimeoutMs : limits.receiverTimeoutMs;
+    std::optional<NmeaRelay> relay;
+    if (direction == GpsDirection::Download && line && line->isSetUp()) {
+        relay.emplace(line->fd(), limits.nmeaSilenceMs, limits.nmeaTimeoutMs);
+        if (relay->ready()) {
+            args[args.indexOf(QStringLiteral("-f")) + 1] = relay->path();
+            timeoutMs += kFinRelaisMs;
+        } else {
+            relay.reset();  // GPSBabel reads the line itself, up to the silence
+        }
+    } else if (direction == GpsDirection::Upload && (s.paramGps == kGpsNmea || s.paramGps == kGpsMagellan)) {
+        timeoutMs = limiteEnvoiMs(timeoutMs, tailleEnvoi(args, timeoutMs), s.paramVitesse);
     }
-    if (run.finished()) return RunStep::Ran;
+    const RunResult run = executeEtAttend(QStringLiteral("gpsbabel"), args, timeoutMs, files.out, files.err);
+    bool ran = run.finished();
+    if (relay) {
+        // A line that went away, or a receiver that sent nothing before the limit, leaves
+        // nothing to import.
+        const NmeaRelay::Outcome relayed = relay->finish();
+        if (relayed.end == NmeaRelay::End::Hangup || (relayed.end == NmeaRelay::End::Limit && relayed.bytes == 0))
+            ran = false;
+    }
+    if (ran) return RunStep::Ran;
 
     // A download stopped half-way must not leave a partial exchange file to import.
-    if (run.status == RunResult::Status::TimedOut && direction == GpsDirection::Download)
-        libereFichierTravail(files.gpx);
+    if (direction == GpsDirection::Download) libereFichierTravail(files.gpx);
     window.closeFromCode();
     prompter().message(msgEchecExecution(direction, s.paramPort, itemsOuRien(files)), Icon::Exclamation);
     return RunStep::Stopped;
@@ -151,6 +207,8 @@ void telechargeGps(bool waypoints, bool tracks, bool routes, const GpsLimits& li
     fenetre(window, titreTelechargement(waypoints, tracks, routes), 6);
     const WorkFiles files;
 
+    std::optional<NmeaLine> line;
+    if (portRefuse(direction, line, window)) return;
     if (!supprimeAvantUsage(files.gpx, window)) return;
     window.step();
 
@@ -158,7 +216,8 @@ void telechargeGps(bool waypoints, bool tracks, bool routes, const GpsLimits& li
     if (!args) return;
     window.step();
 
-    if (lanceGpsBabel(direction, *args, files, limits, window) == RunStep::Stopped) return;
+    if (lanceGpsBabel(direction, *args, files, limits, line ? &*line : nullptr, window) == RunStep::Stopped) return;
+    line.reset();
     window.step();
 
     // No exchange file, or one with nothing in it: the receiver sent nothing, and the
@@ -196,6 +255,9 @@ void envoieGps(bool waypoints, bool tracks, bool selectedOnly, const GpsLimits& 
     fenetre(window, titreEnvoi(waypoints, tracks), 5);
     const WorkFiles files;
 
+    std::optional<NmeaLine> line;
+    if (portRefuse(direction, line, window)) return;
+
     // The export replaces an older exchange file whole, or leaves it as it was and fails;
     // never through what stands at its name.
     {
@@ -221,7 +283,8 @@ void envoieGps(bool waypoints, bool tracks, bool selectedOnly, const GpsLimits& 
     if (!args) return;
     window.step();
 
-    if (lanceGpsBabel(direction, *args, files, limits, window) == RunStep::Stopped) return;
+    if (lanceGpsBabel(direction, *args, files, limits, line ? &*line : nullptr, window) == RunStep::Stopped) return;
+    line.reset();
     window.step();
 
     if (s.paramSupInt) libereFichierTravail(files.gpx);

@@ -7,11 +7,16 @@
 
 namespace sotrix {
 
-// How long one GPSBabel run may take before it is stopped.
+// How long one GPSBabel run may take before it is stopped. A send over a serial line gets
+// at least twice its line time (limiteEnvoiMs).
 struct GpsLimits {
     int nmeaTimeoutMs = kNmeaTimeoutMs;
     int receiverTimeoutMs = kReceiverTimeoutMs;  // Garmin and Magellan
+    int nmeaSilenceMs = kNmeaSilenceMs;          // ends an NMEA download
 };
+
+// A serial port whose name holds nothing or no terminal is refused before anything else,
+// so that nothing is ever written at its name.
 
 // Receiver to workspace: the workspace is replaced by what the receiver sent, and kept
 // when nothing came back.

@@ -1,0 +1,147 @@
+// What stands at a serial port's name and how the receiver behaves there: a transfer
+// writes only to a terminal, a live receiver gives what it sent by the time limit, and a
+// send may take its line time, while a port that takes nothing still fails.
+
+#include "test_gps_fixture.h"
+
+#include "Database.h"
+#include "GpsTransfer.h"
+#include "State.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sotrix::test {
+namespace {
+
+const QString kSendFailed = QStringLiteral("Une erreur s'est produite lors du transfert vers le GPS.\n"
+                                           "Vérifier que le gps est bien allumé et connecté au port COM1.");
+const QString kNoData = QStringLiteral(
+    "Une erreur est survenue lors du téléchargement depuis le GPS.\nVérifiez que le GPS est connecté à l'ordinateur "
+    "et que le port de communication (série ou USB) spécifié dans les options de l'application est correct.");
+
+class GpsPorts : public GpsTest {
+protected:
+    // `count` more waypoints, about 40 bytes of NMEA each.
+    void seedWaypoints(int count) {
+        DbGuard db;
+        db->exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                                "insert into Points (Nom, X, Y, Lat, Lon, Trace) "
+                                "select printf('W%04d', i), 149070, 169345, 50.835, 4.343, 0 from n"),
+                 {count});
+        state().nbWaypoints = count;
+    }
+    static QByteArray contents(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    }
+};
+
+enum class Port { Missing, File, Pipe, Live, AtLineSpeed, Blocked };
+
+TEST_F(GpsPorts, TransfersWriteOnlyToReceiversAndEndWhenNothingMoves) {
+    const struct {
+        const char* name;
+        GpsDirection direction;
+        Port port;
+        QString message;  // the last one
+    } rows[] = {
+        {"send to a name where nothing is", GpsDirection::Upload, Port::Missing, kSendFailed},
+        {"send to a plain file", GpsDirection::Upload, Port::File, kSendFailed},
+        {"send to a pipe", GpsDirection::Upload, Port::Pipe, kSendFailed},
+        {"download from a plain file", GpsDirection::Download, Port::File,
+         kNoData + QStringLiteral("\nCannot open serial port '%1': ") + QString::fromLocal8Bit(std::strerror(ENOTTY))},
+        {"live receiver past the time limit", GpsDirection::Download, Port::Live,
+         QStringLiteral("Téléchargement terminé.")},
+        {"send longer than the time limit at the line's speed", GpsDirection::Upload, Port::AtLineSpeed,
+         QStringLiteral("Transfert terminé.")},
+        {"send to a port that takes nothing", GpsDirection::Upload, Port::Blocked, kSendFailed},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        prompts->clear();
+        {
+            DbGuard db;
+            db->exec(QStringLiteral("delete from Points"));
+            db->exec(QStringLiteral("delete from Trace"));
+        }
+        seedWorkspace();
+        const QString exchange = writeFile(QStringLiteral("gps.gpx"), "old exchange file");
+        GpsLimits limits;
+        limits.nmeaTimeoutMs = 1000;
+        Pty pty;
+        ASSERT_FALSE(pty.slave().isEmpty());
+        int held = -1;
+        QString device = pty.slave();
+        switch (row.port) {
+        case Port::Missing: device = path(QStringLiteral("ttyNOPE9")); break;
+        case Port::File: device = writeFile(QStringLiteral("receiver.nmea"), nmeaLog()); break;
+        case Port::Pipe:
+            device = path(QStringLiteral("receiver.fifo"));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(device).constData(), 0644), 0);
+            break;
+        case Port::Live:
+            // One fix a second for longer than the limit: the silence never comes.
+            limits.nmeaTimeoutMs = 2500;
+            pty.sendForever(1000, nmeaFix);
+            break;
+        case Port::AtLineSpeed:
+            // 60 kB at 115200 baud: more than the limit's worth at the line's speed.
+            receiver(3, 1, 8);
+            seedWaypoints(1500);
+            pty.drain(11520);
+            break;
+        case Port::Blocked:
+            // The line's output is suspended for as long as the test holds it: not a byte leaves.
+            held = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::tcflow(held, TCOOFF), 0);
+            break;
+        }
+        setCom(1, device);
+        const QStringList before = snapshot();
+
+        if (row.direction == GpsDirection::Upload) envoieGps(true, true, false, limits);
+        else telechargeGps(true, true, true, limits);
+
+        EXPECT_EQ(lastMessage(), QString(row.message).replace(QStringLiteral("%1"), device));
+        EXPECT_FALSE(progressWindowShown());
+        struct stat st {};
+        switch (row.port) {
+        case Port::Live: {
+            DbGuard db;
+            EXPECT_GE(db->scalar(QStringLiteral("select count(*) from Points where Trace <> 0")).toLongLong(), 2);
+            EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Points where Trace = 0")).toLongLong(), 0);
+            break;
+        }
+        case Port::AtLineSpeed: EXPECT_EQ(pty.received().count("$GPWPL,"), 1501); break;
+        case Port::Blocked:
+            EXPECT_TRUE(pty.received().isEmpty());
+            ::close(held);
+            break;
+        default:
+            // Nothing of the workspace, the exchange file or what stands at the name changed.
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(contents(exchange), "old exchange file");
+            EXPECT_EQ(::stat(QFile::encodeName(device).constData(), &st) == 0, row.port != Port::Missing);
+            EXPECT_EQ(row.port == Port::File, S_ISREG(st.st_mode) && contents(device) == nmeaLog());
+            EXPECT_EQ(row.port == Port::Pipe, S_ISFIFO(st.st_mode));
+        }
+        for (const QString& name : {QStringLiteral("receiver.nmea"), QStringLiteral("receiver.fifo"),
+                                    QStringLiteral("gps.gpx"), QStringLiteral("out.log"), QStringLiteral("error.log")})
+            QFile::remove(path(name));
+        receiver(3);
+    }
+}
+
+}  // namespace
+}  // namespace sotrix::test
