@@ -84,6 +84,10 @@ public:
 
 private:
     void stop();
+    // Writes data to the master unless the object is being destroyed.
+    void write(const QByteArray& data);
+    // Appends to received_ at most `most` bytes the line holds within waitMs; how many.
+    qint64 readSome(int waitMs, qint64 most);
     int master_ = -1;
     QString slave_;
     std::atomic<bool> stop_{false};
