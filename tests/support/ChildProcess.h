@@ -1,6 +1,6 @@
 #pragma once
-// A forked copy of the test, with a pipe back to it: for work that may crash, be killed
-// or change the process (limits, user) without touching the test itself.
+// A forked copy of the test with a pipe back to it, for work that may crash, be killed or
+// change its process (limits, user).
 
 #include <QByteArray>
 
@@ -58,13 +58,18 @@ public:
         pollfd p{fd_, POLLIN, 0};
         return ::poll(&p, 1, 60000) > 0 && ::read(fd_, &c, 1) == 1 ? c : 0;
     }
-    // Waits for the end (a minute at most) and returns what the child wrote.
-    QByteArray finish() {
+    // What the child writes until it closes the pipe (a minute at most).
+    QByteArray readAll() {
         QByteArray got;
-        if (!started()) return got;
         char buf[4096];
         pollfd p{fd_, POLLIN, 0};
-        for (ssize_t n; ::poll(&p, 1, 60000) > 0 && (n = ::read(fd_, buf, sizeof buf)) > 0;) got.append(buf, n);
+        for (ssize_t n; started() && ::poll(&p, 1, 60000) > 0 && (n = ::read(fd_, buf, sizeof buf)) > 0;) got.append(buf, n);
+        return got;
+    }
+    // Waits for the end (a minute at most), kills the child and returns what it wrote.
+    QByteArray finish() {
+        if (!started()) return {};
+        const QByteArray got = readAll();
         kill();
         int status = 0;
         ::waitpid(std::exchange(pid_, -1), &status, 0);
