@@ -162,10 +162,15 @@ void GpsTest::setCom(int port, const QString& device) {
     comVars_ << var;
 }
 
-Pty& GpsTest::receiverSending(int port, const QByteArray& content) {
+Pty& GpsTest::receiverOn(int port) {
     Pty& pty = *receivers_.emplace_back(std::make_unique<Pty>());
     EXPECT_FALSE(pty.slave().isEmpty());
     setCom(port, pty.slave());
+    return pty;
+}
+
+Pty& GpsTest::receiverSending(int port, const QByteArray& content) {
+    Pty& pty = receiverOn(port);
     pty.sendWhenSetUp(content);
     return pty;
 }

@@ -104,8 +104,9 @@ protected:
     void receiver(int gps, int port = 1, int vitesse = 3, bool supInt = true);
     // SOTRIX_COM{n} for the rest of the test.
     void setCom(int port, const QString& device);
-    // A receiver on serial port n that sends `content` once its line is set up, then
-    // stays silent; it lives to the end of the test. Its pseudo-terminal.
+    // A receiver on serial port n that lives to the end of the test: its pseudo-terminal.
+    Pty& receiverOn(int port);
+    // One that sends `content` once its line is set up, then stays silent.
     Pty& receiverSending(int port, const QByteArray& content);
     // Limits whose silence ends a download after one second.
     static GpsLimits shortSilence();
