@@ -2,6 +2,7 @@
 // (a file-size limit, and a small tmpfs when we may mount one), a shapefile export
 // killed at random moments, files whose rights the save must keep or respect.
 
+#include "ChildProcess.h"
 #include "ExportFiles.h"
 #include "GpsTransfer.h"
 #include "ShapefileSet.h"
@@ -16,14 +17,12 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -38,69 +37,6 @@
 
 namespace sotrix::test {
 namespace {
-
-void sendAll(int fd, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n <= 0) return;
-        done += n;
-    }
-}
-
-// A forked copy of the test: body runs there and may write to the pipe it is given;
-// the child ends with _exit, so that nothing of the parent's is cleaned up twice.
-class Child {
-public:
-    explicit Child(const std::function<void(int)>& body) {
-        int p[2];
-        if (::pipe2(p, O_CLOEXEC) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(p[0]);
-            body(p[1]);
-            ::_exit(0);
-        }
-        ::close(p[1]);
-        fd_ = p[0];
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool started() const { return pid_ > 0; }
-    void kill() const { ::kill(pid_, SIGKILL); }
-    // The next byte the child writes (a minute at most); 0 at its end.
-    char next() {
-        char c = 0;
-        pollfd p{fd_, POLLIN, 0};
-        return ::poll(&p, 1, 60000) > 0 && ::read(fd_, &c, 1) == 1 ? c : 0;
-    }
-    // Waits for the end (a minute at most) and returns what the child wrote.
-    QByteArray finish() {
-        QByteArray got;
-        char buf[4096];
-        pollfd p{fd_, POLLIN, 0};
-        while (::poll(&p, 1, 60000) > 0) {
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n <= 0) break;
-            got.append(buf, n);
-        }
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(std::exchange(pid_, -1), &status, 0);
-        exitedCleanly_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        return got;
-    }
-    bool exitedCleanly() const { return exitedCleanly_; }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    bool exitedCleanly_ = false;
-};
 
 // A file system (a tmpfs by default) mounted over a folder for one scope; not mounted
 // where we may not mount.

@@ -2,6 +2,7 @@
 // the signals set as the program sets them first, the write fails like a full disk and
 // the work ends in its own failure, in a child process that lives on.
 
+#include "ChildProcess.h"
 #include "ImportEngine.h"
 #include "Signaux.h"
 #include "TypeFichier.h"
@@ -10,12 +11,8 @@
 
 #include <QDataStream>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -23,37 +20,30 @@
 namespace sotrix::test {
 namespace {
 
-// Runs work in a forked child under a file-size limit of `limit` bytes, with the signals
-// set as main sets them first. The messages it showed; nothing when it did not live to
-// its end.
-std::optional<QStringList> underLimit(rlim_t limit, const std::function<QStringList()>& work) {
-    int p[2];
-    if (::pipe2(p, O_CLOEXEC) != 0) return std::nullopt;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_DFL);
-        ignoreLimiteTailleFichier();
-        const rlimit r{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &r);
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << work();
-        ::_exit(::write(p[1], bytes.constData(), std::size_t(bytes.size())) == bytes.size() ? 0 : 1);
+class FileSizeLimitTest : public ExportTest {
+protected:
+    // Runs work in a child under a file-size limit of `limit` bytes, with the signals set
+    // as main sets them first. The messages it showed; nothing when it did not live on.
+    std::optional<QStringList> underLimit(rlim_t limit, const std::function<void()>& work) {
+        Child child([&](int fd) {
+            ::signal(SIGXFSZ, SIG_DFL);
+            ignoreLimiteTailleFichier();
+            const rlimit r{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+            work();
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << prompts->texts();
+            sendAll(fd, bytes);
+        });
+        const QByteArray bytes = child.finish();
+        if (!child.exitedCleanly()) return std::nullopt;
+        QStringList messages;
+        QDataStream in(bytes);
+        in >> messages;
+        return messages;
     }
-    ::close(p[1]);
-    QByteArray bytes;
-    char buf[4096];
-    for (ssize_t n; pid > 0 && (n = ::read(p[0], buf, sizeof buf)) > 0;) bytes.append(buf, n);
-    ::close(p[0]);
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    QStringList messages;
-    QDataStream in(bytes);
-    in >> messages;
-    return messages;
-}
-
-class FileSizeLimitTest : public ExportTest {};
+};
 
 TEST_F(FileSizeLimitTest, AWritePastTheLimitEndsInTheFailureMessage) {
     seed();
@@ -66,47 +56,44 @@ TEST_F(FileSizeLimitTest, AWritePastTheLimitEndsInTheFailureMessage) {
     const QString import = path(QStringLiteral("long.gpx"));
     writeBytes(import, gpx + "</trkseg></trk></gpx>\n");
     const QString db = path(QStringLiteral("sotrix.mdb"));
-    const auto save = [this](int type, const QString& name) {
-        return [this, type, name] {
-            run(type, path(name), true, true, true, true, false);
-            return prompts->texts();
-        };
+    const auto save = [this](int type, const char* name) {
+        return [this, type, name] { run(type, path(QString::fromLatin1(name)), true, true, true, true, false); };
     };
     const struct {
         const char* name;
         rlim_t limit;
-        std::function<QStringList()> work;
+        std::function<void()> work;
         QStringList kept = {};  // files there before, with bytes of their own: the message names one
         QString start = {};     // how the message starts otherwise; "" for a silent failure
     } rows[] = {
-        {"a GPX save", 1024, save(typefichier::kEnregistrerGpx, QStringLiteral("x.gpx")), {QStringLiteral("x.gpx")}},
-        {"a set", 1024, save(typefichier::kEnregistrerShapefile, QStringLiteral("s.shp")),
+        {"a GPX save", 1024, save(typefichier::kEnregistrerGpx, "x.gpx"), {QStringLiteral("x.gpx")}},
+        {"a set", 1024, save(typefichier::kEnregistrerShapefile, "s.shp"),
          {QStringLiteral("s_w.shp"), QStringLiteral("s_w.dbf"), QStringLiteral("s_tl.shp"), QStringLiteral("s_tl.dbf")}},
-        {"a compaction", rlim_t(QFileInfo(db).size() / 2), [this] { compacteDb(); return prompts->texts(); }},
+        {"a compaction", rlim_t(QFileInfo(db).size() / 2), [] { compacteDb(); }},
         {"an import", rlim_t(QFileInfo(db).size()),
-         [this, import] {
+         [import] {
              state().nomFichier = import;
              state().typeFichier = typefichier::kOuvrirGpx;
              importeFichier(false);
-             return prompts->texts();
          },
          {}, QStringLiteral("Une erreur est survenue lors de l'importation du fichier '") + import + "'.\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        for (const QString& f : row.kept) writeBytes(path(f), "old " + f.toLatin1());
+        QStringList named;
+        for (const QString& f : row.kept) {
+            writeBytes(path(f), "old " + f.toLatin1());
+            named << failureText(path(f));
+        }
         const QStringList entries = folderEntries(home());
         const QByteArray dbBefore = readBytes(db);
         prompts->clear();
         const std::optional<QStringList> messages = underLimit(row.limit, row.work);
         EXPECT_TRUE(messages) << "the limit ended the process";
         const QString message = messages.value_or(QStringList()).value(0);
-        EXPECT_EQ(messages.value_or(QStringList()).size(), row.kept.isEmpty() && row.start.isEmpty() ? 0 : 1) << message.toStdString();
+        EXPECT_EQ(messages.value_or(QStringList()).size(), named.isEmpty() && row.start.isEmpty() ? 0 : 1) << message.toStdString();
         EXPECT_TRUE(row.start.isEmpty() || message.startsWith(row.start)) << message.toStdString();
-        EXPECT_TRUE(row.kept.isEmpty() || std::any_of(row.kept.begin(), row.kept.end(), [&](const QString& f) {
-                        return message == failureText(path(f));
-                    }))
-            << message.toStdString();
+        EXPECT_TRUE(named.isEmpty() || named.contains(message)) << message.toStdString();
         for (const QString& f : row.kept) EXPECT_EQ(readBytes(path(f)), "old " + f.toLatin1()) << f.toStdString();
         EXPECT_EQ(folderEntries(home()).join(u' ').toStdString(), entries.join(u' ').toStdString()) << "a temporary was left";
         EXPECT_TRUE(readBytes(db) == dbBefore) << "the workspace changed";

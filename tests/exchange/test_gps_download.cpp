@@ -80,9 +80,7 @@ TEST_F(GpsDownload, ProgramFolderWithBlanksAccentsQuotesAndDollar) {
 }
 
 TEST_F(GpsDownload, PseudoTerminalEndsAfterThreeSecondsOfSilence) {
-    Pty pty;
-    ASSERT_FALSE(pty.slave().isEmpty());
-    setCom(1, pty.slave());
+    Pty& pty = receiverOn(1);
     QElapsedTimer clock;
     clock.start();
     pty.sendAfter(300, nmeaLog());

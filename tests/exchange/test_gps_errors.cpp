@@ -45,9 +45,7 @@ protected:
 };
 
 TEST_F(GpsErrors, SilentGarminShowsGpsbabelTextsWhileInputIsBlocked) {
-    Pty pty;
-    ASSERT_FALSE(pty.slave().isEmpty());
-    setCom(1, pty.slave());
+    Pty& pty = receiverOn(1);
     receiver(1, 1, 3);
 
     QString modalName;
@@ -80,9 +78,7 @@ TEST_F(GpsErrors, SilentGarminShowsGpsbabelTextsWhileInputIsBlocked) {
 }
 
 TEST_F(GpsErrors, SilentMagellanInBothDirections) {
-    Pty pty;
-    ASSERT_FALSE(pty.slave().isEmpty());
-    setCom(2, pty.slave());
+    receiverOn(2);
     receiver(2, 2, 4);
     telechargeGps(true, true, true);
     EXPECT_EQ(lastMessage(), kNoData + QStringLiteral("\nMAGPROTO: Read error"));

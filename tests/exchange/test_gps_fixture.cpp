@@ -74,12 +74,25 @@ void Pty::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
+void Pty::write(const QByteArray& data) {
+    if (!stop_) {
+        [[maybe_unused]] auto n = ::write(master_, data.constData(), size_t(data.size()));
+    }
+}
+
+qint64 Pty::readSome(int waitMs, qint64 most) {
+    char buffer[4096];
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0 || !(p.revents & POLLIN)) return 0;
+    const ssize_t n = ::read(master_, buffer, size_t(std::min<qint64>(most, sizeof buffer)));
+    if (n > 0) received_.append(buffer, n);
+    return n;
+}
+
 void Pty::sendAfter(int delayMs, QByteArray data) {
     thread_ = std::thread([this, delayMs, data] {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        if (!stop_) {
-            [[maybe_unused]] auto n = ::write(master_, data.constData(), size_t(data.size()));
-        }
+        write(data);
     });
 }
 
@@ -89,17 +102,14 @@ void Pty::sendWhenSetUp(QByteArray data) {
         termios tio{};
         while (!stop_ && (::tcgetattr(master_, &tio) != 0 || (tio.c_lflag & ICANON)))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!stop_) {
-            [[maybe_unused]] auto n = ::write(master_, data.constData(), size_t(data.size()));
-        }
+        write(data);
     });
 }
 
 void Pty::sendForever(int periodMs, std::function<QByteArray(int)> fix) {
     thread_ = std::thread([this, periodMs, fix = std::move(fix)] {
         for (int n = 0; !stop_; ++n) {
-            const QByteArray sentence = fix(n);
-            [[maybe_unused]] auto written = ::write(master_, sentence.constData(), size_t(sentence.size()));
+            write(fix(n));
             for (int waited = 0; waited < periodMs && !stop_; waited += 10)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -109,38 +119,17 @@ void Pty::sendForever(int periodMs, std::function<QByteArray(int)> fix) {
 void Pty::drain(int bytesPerSecond) {
     thread_ = std::thread([this, bytesPerSecond] {
         const auto start = std::chrono::steady_clock::now();
-        char buffer[4096];
         while (!stop_) {
-            pollfd p{master_, POLLIN, 0};
-            const int ready = ::poll(&p, 1, 20);
-            if (ready > 0 && !(p.revents & POLLIN)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (ready <= 0 || !(p.revents & POLLIN)) continue;
-            qint64 room = sizeof buffer;
-            if (bytesPerSecond > 0) {
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - start).count();
-                room = std::min<qint64>(room, ms * bytesPerSecond / 1000 - received_.size());
-                if (room <= 0) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    continue;
-                }
-            }
-            const ssize_t n = ::read(master_, buffer, size_t(room));
-            if (n > 0) received_.append(buffer, n);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            const qint64 room = bytesPerSecond > 0 ? ms.count() * bytesPerSecond / 1000 - received_.size() : 4096;
+            if (room <= 0 || readSome(20, room) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
 }
 
 QByteArray Pty::received() {
     stop();
-    char buffer[4096];
-    for (;;) {
-        pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n <= 0) break;
-        received_.append(buffer, n);
-    }
+    while (readSome(0, 4096) > 0) {}
     return received_;
 }
 
@@ -173,10 +162,15 @@ void GpsTest::setCom(int port, const QString& device) {
     comVars_ << var;
 }
 
-Pty& GpsTest::receiverSending(int port, const QByteArray& content) {
+Pty& GpsTest::receiverOn(int port) {
     Pty& pty = *receivers_.emplace_back(std::make_unique<Pty>());
     EXPECT_FALSE(pty.slave().isEmpty());
     setCom(port, pty.slave());
+    return pty;
+}
+
+Pty& GpsTest::receiverSending(int port, const QByteArray& content) {
+    Pty& pty = receiverOn(port);
     pty.sendWhenSetUp(content);
     return pty;
 }

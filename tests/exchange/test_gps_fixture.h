@@ -84,6 +84,10 @@ public:
 
 private:
     void stop();
+    // Writes data to the master unless the object is being destroyed.
+    void write(const QByteArray& data);
+    // Appends to received_ at most `most` bytes the line holds within waitMs; how many.
+    qint64 readSome(int waitMs, qint64 most);
     int master_ = -1;
     QString slave_;
     std::atomic<bool> stop_{false};
@@ -100,8 +104,9 @@ protected:
     void receiver(int gps, int port = 1, int vitesse = 3, bool supInt = true);
     // SOTRIX_COM{n} for the rest of the test.
     void setCom(int port, const QString& device);
-    // A receiver on serial port n that sends `content` once its line is set up, then
-    // stays silent; it lives to the end of the test. Its pseudo-terminal.
+    // A receiver on serial port n that lives to the end of the test: its pseudo-terminal.
+    Pty& receiverOn(int port);
+    // One that sends `content` once its line is set up, then stays silent.
     Pty& receiverSending(int port, const QByteArray& content);
     // Limits whose silence ends a download after one second.
     static GpsLimits shortSilence();

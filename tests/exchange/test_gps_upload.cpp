@@ -51,9 +51,7 @@ TEST_F(GpsUpload, ReceiverGetsWhatGpsbabelMakesOfOurGpx) {
         progress.values.clear();
         state().modifWaypoints = flags;
         state().modifTraces = !flags;
-        Pty pty;
-        ASSERT_FALSE(pty.slave().isEmpty());
-        setCom(1, pty.slave());
+        Pty& pty = receiverOn(1);
         pty.drain();
         envoieGps(true, true, false);
         const QByteArray written = pty.received();
@@ -67,9 +65,7 @@ TEST_F(GpsUpload, ReceiverGetsWhatGpsbabelMakesOfOurGpx) {
 
 TEST_F(GpsUpload, PseudoTerminalReceivesTheSameLinesAndFilesAreCleanedUp) {
     seedWorkspace();
-    Pty pty;
-    ASSERT_FALSE(pty.slave().isEmpty());
-    setCom(1, pty.slave());
+    Pty& pty = receiverOn(1);
     pty.drain();
     envoieGps(true, true, false);
     expectNmeaOf(pty.received());
@@ -82,9 +78,7 @@ TEST_F(GpsUpload, FailedExportEndsTheUploadWithItsOwnMessage) {
         DbGuard db;
         db->exec(QStringLiteral("alter table Points rename to Hidden"));
     }
-    Pty pty;
-    ASSERT_FALSE(pty.slave().isEmpty());
-    setCom(1, pty.slave());
+    Pty& pty = receiverOn(1);
     pty.drain();
     state().modifWaypoints = true;
     state().modifTraces = false;
@@ -108,9 +102,7 @@ TEST_F(GpsUpload, SelectedOnlySendsTheSelection) {
         db->exec(QStringLiteral("insert into Points (Nom, X, Y, Lat, Lon, Trace, Selected) "
                                 "values ('ECOLE', 1, 1, 50.85, 4.35, 0, 1)"));
     }
-    Pty pty;
-    ASSERT_FALSE(pty.slave().isEmpty());
-    setCom(1, pty.slave());
+    Pty& pty = receiverOn(1);
     pty.drain();
     envoieGps(true, false, true);
     const QByteArray written = pty.received();

@@ -2,6 +2,7 @@
 // touches the database; the lock of a program killed goes with it; two workspaces run
 // side by side. Each start runs in a forked copy of the test.
 #include "AppDir.h"
+#include "ChildProcess.h"
 #include "Database.h"
 #include "Workspace.h"
 #include "file_watch.h"
@@ -14,12 +15,8 @@
 #include <QDataStream>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,47 +31,30 @@ using test::WorkspaceTest;
 // killed. It tells whether it started and the messages it showed.
 class Holder {
 public:
-    Holder(const test::ScriptedPrompter& prompts, const QString& home, bool asOther = false, bool umask077 = false) {
-        int p[2];
-        if (::pipe2(p, O_CLOEXEC) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(p[0]);
-            if (umask077) ::umask(077);
-            if (asOther && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
-            qputenv("SOTRIX_HOME", QFile::encodeName(home));
-            resetAppDir();
-            frmAccueil w;
-            const bool started = w.Form_Load();
-            QByteArray bytes;
-            const Icon icon = prompts.prompts().empty() ? Icon::None : prompts.prompts()[0].icon;
-            QDataStream(&bytes, QIODevice::WriteOnly) << started << prompts.texts() << qint32(icon);
-            if (::write(p[1], bytes.constData(), std::size_t(bytes.size())) != bytes.size()) ::_exit(1);
-            ::close(p[1]);
-            for (;;) ::pause();
-        }
-        ::close(p[1]);
-        QByteArray bytes;
-        char buf[4096];
-        pollfd wait{p[0], POLLIN, 0};
-        for (ssize_t n = 1; n > 0 && pid_ > 0 && ::poll(&wait, 1, 60000) > 0;)
-            if ((n = ::read(p[0], buf, sizeof buf)) > 0) bytes.append(buf, n);
-        ::close(p[0]);
-        QDataStream(bytes) >> started_ >> messages_ >> icon_;
+    Holder(const test::ScriptedPrompter& prompts, const QString& home, bool asOther = false, bool umask077 = false)
+        : child_([&](int fd) {
+              if (umask077) ::umask(077);
+              if (asOther && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
+              qputenv("SOTRIX_HOME", QFile::encodeName(home));
+              resetAppDir();
+              frmAccueil w;
+              const bool started = w.Form_Load();
+              QByteArray bytes;
+              const Icon icon = prompts.prompts().empty() ? Icon::None : prompts.prompts()[0].icon;
+              QDataStream(&bytes, QIODevice::WriteOnly) << started << prompts.texts() << qint32(icon);
+              test::sendAll(fd, bytes);
+              ::close(fd);
+              for (;;) ::pause();
+          }) {
+        QDataStream(child_.readAll()) >> started_ >> messages_ >> icon_;
     }
-    ~Holder() { kill(); }
     bool started() const { return started_; }
     const QStringList& messages() const { return messages_; }
     Icon icon() const { return Icon(icon_); }
-    void kill() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
+    void kill() { child_.finish(); }
 
 private:
-    pid_t pid_ = -1;
+    test::Child child_;
     bool started_ = false;
     QStringList messages_;
     qint32 icon_ = 0;

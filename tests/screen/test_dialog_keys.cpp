@@ -34,10 +34,7 @@ protected:
         window->setGeometry(80, 80, 1000, 750);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        DbGuard()->insert(QStringLiteral("Points"), {{QStringLiteral("Nom"), QStringLiteral("Gare")},
-                                                     {QStringLiteral("X"), 150000.0},
-                                                     {QStringLiteral("Y"), 170000.0},
-                                                     {QStringLiteral("Trace"), 0}});
+        DbGuard()->exec(QStringLiteral("insert into Points (Nom, X, Y, Trace) values ('Gare', 150000.0, 170000.0, 0)"));
         window->majListes();
     }
     void TearDown() override {
@@ -47,9 +44,10 @@ protected:
         ScreenTest::TearDown();
     }
 
-    // The dialog with that caption, once it has the keyboard and its first control the
-    // focus.
-    QWidget* dialogue(const char* titre) {
+    // Runs ouvre, then the dialog with that caption once it has the keyboard and its
+    // first control the focus.
+    QPointer<QWidget> dialogue(const char* titre, const std::function<void()>& ouvre) {
+        ouvre();
         QWidget* found = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->windowTitle() == QString::fromUtf8(titre)) found = w;
@@ -66,19 +64,6 @@ protected:
         const QWidget* w = QApplication::focusWidget();
         return w ? w->objectName() : QString();
     }
-    // The date tool, opened by a Space on its button.
-    void ouvreDate() {
-        auto* date = window->findChild<QToolButton*>(QStringLiteral("cmdSelectDate"));
-        date->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(date, Qt::Key_Space);
-    }
-    void ouvreImport() {
-        const QString csv = path(QStringLiteral("colonnes.csv"));
-        QFile f(csv);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("Nom;X;Y\r\nGare;150000;170000\r\n") > 0 && f.flush());
-        ASSERT_TRUE(ouvreFrmImport(csv, typefichier::kOuvrirCsvPointVirgule));
-    }
-
     // Escape on a dialog still shown; the main window is given back.
     void ferme(QPointer<QWidget>& d) {
         if (d && d->isVisible()) QTest::keyClick(d, Qt::Key_Escape);
@@ -103,9 +88,15 @@ TEST_F(DialogKeys, ReturnPressesTheButtonThatHasTheFocus) {
     const auto demande = [this](PromptKind kind) {
         return [this, kind] { return prompts->prompts().size() == 1 && prompts->prompts().front().kind == kind; };
     };
+    // The date tool opens with a Space on its button.
+    const auto ouvreDate = [this] {
+        auto* date = window->findChild<QToolButton*>(QStringLiteral("cmdSelectDate"));
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(date, Qt::Key_Space);
+    };
     const Row rows[] = {
         {"Options de Sotrix", [this] { window->gpsOptions_Click(); }, "cmdAnnuler", {}, {}},
-        {"Sélection sur la date", [this] { ouvreDate(); }, "cmdAnnuler", {}, {}, "", "cmdSelectDate"},
+        {"Sélection sur la date", ouvreDate, "cmdAnnuler", {}, {}, "", "cmdSelectDate"},
         {"Fichier de configuration WMS",
          [this] {
              state().reachability = std::make_shared<FixedReachability>(true);
@@ -122,10 +113,8 @@ TEST_F(DialogKeys, ReturnPressesTheButtonThatHasTheFocus) {
     for (const Row& row : rows) {
         for (const Qt::KeyboardModifier clavier : {Qt::NoModifier, Qt::KeypadModifier}) {
             SCOPED_TRACE(std::string(row.titre) + (clavier ? ", keypad Enter" : ", Return"));
-            prompts = std::make_shared<ScriptedPrompter>();
-            state().prompter = prompts;
-            row.ouvre();
-            QPointer<QWidget> d = dialogue(row.titre);
+            prompts->clear();
+            QPointer<QWidget> d = dialogue(row.titre, row.ouvre);
             ASSERT_TRUE(d);
             QStringList defauts;
             for (const QPushButton* b : d->findChildren<QPushButton*>())
@@ -148,22 +137,26 @@ TEST_F(DialogKeys, ReturnPressesTheButtonThatHasTheFocus) {
 }
 
 TEST_F(DialogKeys, TabFollowsTheFormFromTopToBottom) {
-    struct Row {
+    const struct {
         const char* titre;
         std::function<void()> ouvre;
         QStringList ordre;  // from the focus the dialog opens with, then at each Tab
-    };
-    const Row rows[] = {
-        {"Importation fichier", [this] { ouvreImport(); },
+    } rows[] = {
+        {"Importation fichier",
+         [this] {
+             const QString csv = path(QStringLiteral("colonnes.csv"));
+             QFile f(csv);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("Nom;X;Y\r\nGare;150000;170000\r\n") > 0 && f.flush());
+             ASSERT_TRUE(ouvreFrmImport(csv, typefichier::kOuvrirCsvPointVirgule));
+         },
          {"Combo_nom", "Combo_x", "Combo_y", "txtSep", "Combo_projection", "ouvrir_dbf", "annuler_dbf", "Combo_nom"}},
         {"Options de l'enregistrement", [] { fichierEnregistrer_Click(); },
          {"cmdFichier", "chkWaypoints", "chkTraces", "optGps", "cmdEnregistrer", "cmAnnuler", "txtFichier",
           "cmdFichier"}},
     };
-    for (const Row& row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.titre);
-        row.ouvre();
-        QPointer<QWidget> d = dialogue(row.titre);
+        QPointer<QWidget> d = dialogue(row.titre, row.ouvre);
         ASSERT_TRUE(d);
         QStringList ordre{focus()};
         while (ordre.size() < row.ordre.size()) {
