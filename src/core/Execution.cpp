@@ -1,10 +1,16 @@
 #include "Execution.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 namespace sotrix {
 namespace {
@@ -65,10 +71,71 @@ private:
 };
 
 constexpr int kGraceMs = 2000;
+// How often a child's write count is read while an idle limit applies.
+constexpr int kProgressPollMs = 250;
 
-// Waits for the end of a started child, processing events; false on time-out.
-bool waitWithEvents(QProcess& process, int timeoutMs) {
-    if (!QCoreApplication::instance()) return process.waitForFinished(timeoutMs);
+// Tells whether a child still writes: the "wchar" line of /proc/<pid>/io (bytes handed to
+// write(), whatever the file) must grow within each idleMs. A child whose count cannot be
+// read at the start is never found idle.
+class WriteWatch {
+public:
+    WriteWatch(qint64 pid, int idleMs) : path_(QStringLiteral("/proc/%1/io").arg(pid)), idleMs_(idleMs) {
+        if (idleMs_ > 0) written_ = writeCount();
+        since_.start();
+    }
+    bool active() const { return written_.has_value(); }
+    // False once the child has written nothing for idleMs.
+    bool moving() {
+        if (!written_) return true;
+        const std::optional<qint64> now = writeCount();
+        if (now && *now != *written_) {
+            written_ = now;
+            since_.restart();
+        }
+        return since_.elapsed() < idleMs_;
+    }
+
+private:
+    std::optional<qint64> writeCount() const {
+        QFile io(path_);
+        if (!io.open(QIODevice::ReadOnly)) return std::nullopt;
+        for (const QByteArray& line : io.readAll().split('\n')) {
+            if (!line.startsWith("wchar:")) continue;
+            bool ok = false;
+            const qint64 count = line.mid(6).trimmed().toLongLong(&ok);
+            if (ok) return count;
+        }
+        return std::nullopt;
+    }
+
+    QString path_;
+    int idleMs_;
+    std::optional<qint64> written_;
+    QElapsedTimer since_;
+};
+
+enum class Wait { Ended, TimedOut, Idle };
+
+// Waits for the end of a started child without an event loop.
+Wait waitBlocking(QProcess& process, int timeoutMs, WriteWatch& watch) {
+    if (!watch.active()) return process.waitForFinished(timeoutMs) ? Wait::Ended : Wait::TimedOut;
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto step = [&deadline] {
+        const qint64 left = deadline.remainingTime();  // -1 when there is no deadline
+        return static_cast<int>(left < 0 ? kProgressPollMs : std::min<qint64>(left, kProgressPollMs));
+    };
+    while (!process.waitForFinished(step())) {
+        if (process.state() == QProcess::NotRunning) return Wait::Ended;
+        if (deadline.hasExpired()) return Wait::TimedOut;
+        if (!watch.moving()) return Wait::Idle;
+    }
+    return Wait::Ended;
+}
+
+// Waits for the end of a started child, processing events.
+Wait waitWithEvents(QProcess& process, int timeoutMs, int idleMs = 0) {
+    WriteWatch watch(process.processId(), idleMs);
+    if (!QCoreApplication::instance()) return waitBlocking(process, timeoutMs, watch);
     InputBlocker blocker;
     QEventLoop loop;
     QTimer timer;
@@ -79,16 +146,25 @@ bool waitWithEvents(QProcess& process, int timeoutMs) {
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) loop.quit();
     });
+    bool idle = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (watch.moving()) return;
+        idle = true;
+        loop.quit();
+    });
+    if (watch.active()) poll.start(kProgressPollMs);
     timer.start(timeoutMs);
     // Events are only handled inside exec(), so the end cannot have been signalled yet.
     loop.exec();
-    return process.state() == QProcess::NotRunning;
+    if (process.state() == QProcess::NotRunning) return Wait::Ended;
+    return idle ? Wait::Idle : Wait::TimedOut;
 }
 
 }  // namespace
 
 RunResult executeEtAttend(const QString& program, const QStringList& args, int timeoutMs, const QString& stdoutFile,
-                          const QString& stderrFile, const QString& workDir) {
+                          const QString& stderrFile, const QString& workDir, int idleMs) {
     RunResult result;
     QProcess process;
     process.setProgram(program);
@@ -105,15 +181,17 @@ RunResult executeEtAttend(const QString& program, const QStringList& args, int t
         return result;
     }
 
-    if (!waitWithEvents(process, timeoutMs)) {
+    const Wait wait = waitWithEvents(process, timeoutMs, idleMs);
+    if (wait != Wait::Ended) {
         // The windows keep painting while the child is stopped, as during its run.
         process.terminate();
-        if (!waitWithEvents(process, kGraceMs)) {
+        if (waitWithEvents(process, kGraceMs) != Wait::Ended) {
             process.kill();
-            if (!waitWithEvents(process, kGraceMs)) process.waitForFinished(-1);
+            if (waitWithEvents(process, kGraceMs) != Wait::Ended) process.waitForFinished(-1);
         }
         result.status = RunResult::Status::TimedOut;
-        result.errorText = QStringLiteral("time-out after %1 ms").arg(timeoutMs);
+        result.errorText = wait == Wait::Idle ? QStringLiteral("nothing written for %1 ms").arg(idleMs)
+                                              : QStringLiteral("time-out after %1 ms").arg(timeoutMs);
         return result;
     }
 

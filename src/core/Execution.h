@@ -13,6 +13,9 @@
 // - A child still running after timeoutMs is asked to terminate, then killed after 2 s;
 //   events are processed as above while it is stopped.
 //   What it wrote so far stays in the files.
+// - With idleMs > 0, a child that writes nothing for idleMs (its count of bytes written,
+//   in /proc/<pid>/io, does not grow) is stopped in the same way, before timeoutMs. Where
+//   that count cannot be read, only timeoutMs applies.
 // Never throws for a failed run: the outcome is in the result.
 
 #include <QString>
@@ -24,7 +27,7 @@ struct RunResult {
     enum class Status {
         Finished,       // the program ran to its end (exitCode, crashed)
         FailedToStart,  // not found, not executable, output file not writable...
-        TimedOut        // stopped after the time-out
+        TimedOut        // stopped after the time-out, or after idleMs without a write
     };
     Status status = Status::FailedToStart;
     int exitCode = -1;
@@ -35,6 +38,7 @@ struct RunResult {
 };
 
 RunResult executeEtAttend(const QString& program, const QStringList& args, int timeoutMs,
-                          const QString& stdoutFile = {}, const QString& stderrFile = {}, const QString& workDir = {});
+                          const QString& stdoutFile = {}, const QString& stderrFile = {}, const QString& workDir = {},
+                          int idleMs = 0);
 
 }  // namespace sotrix

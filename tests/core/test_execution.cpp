@@ -163,13 +163,15 @@ TEST(Execution, ExitCodesAndCrashes) {
     EXPECT_TRUE(r.crashed);
 }
 
-// Runs a child that writes its pid to a file, with a 300 ms time-out; returns the pid.
-pid_t runTooLong(const QString& script, qint64 maxMs) {
+// Runs a child that writes its pid to a file, with a 300 ms time-out (or idle limit);
+// returns the pid.
+pid_t runTooLong(const QString& script, qint64 maxMs, int timeoutMs = 300, int idleMs = 0) {
     QTemporaryDir dir;
     EXPECT_TRUE(dir.isValid());
     QElapsedTimer t;
     t.start();
-    const RunResult r = executeEtAttend(QStringLiteral("sh"), {QStringLiteral("-c"), script}, 300, {}, {}, dir.path());
+    const RunResult r =
+        executeEtAttend(QStringLiteral("sh"), {QStringLiteral("-c"), script}, timeoutMs, {}, {}, dir.path(), idleMs);
     EXPECT_EQ(r.status, Status::TimedOut);
     EXPECT_GE(t.elapsed(), 290);
     EXPECT_LT(t.elapsed(), maxMs);
@@ -187,6 +189,12 @@ TEST(Execution, ChildOutlivingItsTimeOutIsStopped) {
 
     // One that ignores the request to terminate is killed after the grace period.
     pid = runTooLong(QStringLiteral("trap '' TERM; echo $$ > pid; while :; do sleep 0.1; done"), 6000);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+
+    // One that writes nothing for its 300 ms idle limit is stopped long before its time-out.
+    pid = runTooLong(QStringLiteral("echo $$ > pid; exec sleep 30"), 20000, 60000, 300);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);

@@ -8,6 +8,7 @@
 #include "GpsTransfer.h"
 #include "State.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -64,7 +65,8 @@ TEST_F(GpsPorts, TransfersWriteOnlyToReceiversAndEndWhenNothingMoves) {
          QStringLiteral("Téléchargement terminé.")},
         {"send longer than the time limit at the line's speed", GpsDirection::Upload, Port::AtLineSpeed,
          QStringLiteral("Transfert terminé.")},
-        {"send to a port that takes nothing", GpsDirection::Upload, Port::Blocked, kSendFailed},
+        {"send larger than the line's buffer to a port that takes nothing", GpsDirection::Upload, Port::Blocked,
+         kSendFailed},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -95,13 +97,19 @@ TEST_F(GpsPorts, TransfersWriteOnlyToReceiversAndEndWhenNothingMoves) {
             pty.sendForever(1000, nmeaFix);
             break;
         case Port::AtLineSpeed:
-            // 60 kB at 115200 baud: more than the limit's worth at the line's speed.
+            // 60 kB at 115200 baud: more than the limit's worth at the line's speed. The
+            // pseudo-terminal lets the writer on in bursts of about 18 kB, 1.6 s apart.
+            limits.nmeaTimeoutMs = 2500;
             receiver(3, 1, 8);
             seedWaypoints(1500);
             pty.drain(11520);
             break;
         case Port::Blocked:
+            // 60 kB at 19200 baud: a minute for the whole send, 1.5 s for the first byte.
             // The line's output is suspended for as long as the test holds it: not a byte leaves.
+            limits.nmeaTimeoutMs = 1500;
+            receiver(3, 1, 5);
+            seedWaypoints(1500);
             held = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
             ASSERT_GE(held, 0);
             ASSERT_EQ(::tcflow(held, TCOOFF), 0);
@@ -110,8 +118,11 @@ TEST_F(GpsPorts, TransfersWriteOnlyToReceiversAndEndWhenNothingMoves) {
         setCom(1, device);
         const QStringList before = snapshot();
 
+        QElapsedTimer run;
+        run.start();
         if (row.direction == GpsDirection::Upload) envoieGps(true, true, false, limits);
         else telechargeGps(true, true, true, limits);
+        const qint64 took = run.elapsed();
 
         EXPECT_EQ(lastMessage(), QString(row.message).replace(QStringLiteral("%1"), device));
         EXPECT_FALSE(progressWindowShown());
@@ -126,6 +137,7 @@ TEST_F(GpsPorts, TransfersWriteOnlyToReceiversAndEndWhenNothingMoves) {
         case Port::AtLineSpeed: EXPECT_EQ(pty.received().count("$GPWPL,"), 1501); break;
         case Port::Blocked:
             EXPECT_TRUE(pty.received().isEmpty());
+            EXPECT_LT(took, limiteEnvoiMs(limits.nmeaTimeoutMs, 1500 * 39, 5));  // stopped before the send's limit
             ::close(held);
             break;
         default:

@@ -89,7 +89,8 @@ qint64 tailleEnvoi(QStringList args, int timeoutMs) {
 enum class RunStep { Ran, Stopped };
 
 // Removes the old logs and runs GPSBabel: an NMEA download reads the line through a relay
-// that ends at the silence or the time limit; a serial send may take twice its line time.
+// that ends at the silence or the time limit; a serial send may take twice its line time,
+// but stops once the port has taken nothing for the time limit.
 // Reports every failure itself (the window is closed by then) and returns Stopped; Ran
 // when GPSBabel ended.
 RunStep lanceGpsBabel(GpsDirection direction, QStringList args, const WorkFiles& files, const GpsLimits& limits,
@@ -98,6 +99,7 @@ RunStep lanceGpsBabel(GpsDirection direction, QStringList args, const WorkFiles&
 
     const State& s = state();
     int timeoutMs = s.paramGps == kGpsNmea ? limits.nmeaTimeoutMs : limits.receiverTimeoutMs;
+    int idleMs = 0;
     std::optional<NmeaRelay> relay;
     if (direction == GpsDirection::Download && line && line->isSetUp()) {
         relay.emplace(line->fd(), limits.nmeaSilenceMs, limits.nmeaTimeoutMs);
@@ -108,9 +110,13 @@ RunStep lanceGpsBabel(GpsDirection direction, QStringList args, const WorkFiles&
             relay.reset();  // GPSBabel reads the line itself, up to the silence
         }
     } else if (direction == GpsDirection::Upload && (s.paramGps == kGpsNmea || s.paramGps == kGpsMagellan)) {
+        // A write blocks while the port takes nothing, so GPSBabel's writes show progress
+        // (a Magellan receiver's acknowledgements keep it writing too).
+        idleMs = timeoutMs;
         timeoutMs = limiteEnvoiMs(timeoutMs, tailleEnvoi(args, timeoutMs), s.paramVitesse);
     }
-    const RunResult run = executeEtAttend(QStringLiteral("gpsbabel"), args, timeoutMs, files.out, files.err);
+    const RunResult run =
+        executeEtAttend(QStringLiteral("gpsbabel"), args, timeoutMs, files.out, files.err, {}, idleMs);
     bool ran = run.finished();
     if (relay) {
         // A line that went away, or a receiver that sent nothing before the limit, leaves

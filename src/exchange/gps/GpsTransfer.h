@@ -8,7 +8,8 @@
 namespace sotrix {
 
 // How long one GPSBabel run may take before it is stopped. A send over a serial line gets
-// at least twice its line time (limiteEnvoiMs).
+// at least twice its line time (limiteEnvoiMs), and is stopped sooner when the port takes
+// nothing for its receiver's limit.
 struct GpsLimits {
     int nmeaTimeoutMs = kNmeaTimeoutMs;
     int receiverTimeoutMs = kReceiverTimeoutMs;  // Garmin and Magellan
