@@ -97,11 +97,11 @@ TEST_F(GpsPorts, TransfersWriteOnlyToReceiversAndEndWhenNothingMoves) {
             pty.sendForever(1000, nmeaFix);
             break;
         case Port::AtLineSpeed:
-            // 60 kB at 115200 baud: more than the limit's worth at the line's speed. The
+            // 100 kB at 115200 baud: more than the limit's worth at the line's speed. The
             // pseudo-terminal lets the writer on in bursts of about 18 kB, 1.6 s apart.
-            limits.nmeaTimeoutMs = 2500;
+            limits.nmeaTimeoutMs = 4000;
             receiver(3, 1, 8);
-            seedWaypoints(1500);
+            seedWaypoints(2500);
             pty.drain(11520);
             break;
         case Port::Blocked:
@@ -134,7 +134,7 @@ TEST_F(GpsPorts, TransfersWriteOnlyToReceiversAndEndWhenNothingMoves) {
             EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Points where Trace = 0")).toLongLong(), 0);
             break;
         }
-        case Port::AtLineSpeed: EXPECT_EQ(pty.received().count("$GPWPL,"), 1501); break;
+        case Port::AtLineSpeed: EXPECT_EQ(pty.received().count("$GPWPL,"), 2501); break;
         case Port::Blocked:
             EXPECT_TRUE(pty.received().isEmpty());
             EXPECT_LT(took, limiteEnvoiMs(limits.nmeaTimeoutMs, 1500 * 39, 5));  // stopped before the send's limit
