@@ -1,6 +1,7 @@
 #include "InsertPath.h"
 
 #include "Database.h"
+#include "MapIndexSql.h"
 #include "Stopwatch.h"
 
 namespace sotrix::bench {
@@ -71,6 +72,7 @@ void loadTempTables(Database& db, const ImportRows& rows) {
 double writeThroughImportInserts(Database& db, ImportRows rows) {
     const Stopwatch clock;
     Transaction tx(db);
+    db.execScript(QString::fromUtf8(kMapIndexAvantChargement));
     ImportInserts inserts(db);
     for (LignePoint& p : rows.waypoints) inserts.point(std::move(p));
     for (TrackRows& t : rows.tracks) {
@@ -82,6 +84,7 @@ double writeThroughImportInserts(Database& db, ImportRows rows) {
         }
     }
     inserts.termine();
+    db.execScript(QString::fromUtf8(kMapIndexSql));
     tx.commit();
     return clock.seconds();
 }
@@ -90,6 +93,7 @@ double writeThroughInsertSelect(Database& db, const ImportRows& rows) {
     loadTempTables(db, rows);
     const Stopwatch clock;
     Transaction tx(db);
+    db.execScript(QString::fromUtf8(kMapIndexAvantChargement));
     db.exec(
         QStringLiteral("INSERT INTO main.Trace (Id_trace, Nom, Description, Fermer) "
                        "SELECT Id_trace, Nom, Description, Fermer FROM temp.lignes_trace"));
@@ -97,6 +101,7 @@ double writeThroughInsertSelect(Database& db, const ImportRows& rows) {
         QStringLiteral("INSERT INTO main.Points (Id_point, Nom, Lon, Lat, X, Y, Altitude, \"Date\", Description, "
                        "Trace, Num_trace) SELECT Id_point, Nom, Lon, Lat, X, Y, Altitude, \"Date\", Description, "
                        "Trace, Num_trace FROM temp.lignes_point"));
+    db.execScript(QString::fromUtf8(kMapIndexSql));
     tx.commit();
     return clock.seconds();
 }

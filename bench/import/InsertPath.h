@@ -1,6 +1,7 @@
 #pragma once
 // The two ways of writing the same rows into the workspace that the insert-path benchmark
-// compares, each in one transaction on the connection given.
+// compares, each in one transaction on the connection given. Both set the map's index
+// aside before the rows and make it again after them, as an import does.
 
 #include "ImportRows.h"
 

@@ -6,8 +6,10 @@
 // repaint of the lists, against the shell reading the same rows.
 // Then a million waypoints named "Borne é 0" to "Borne é 999999": majListes with the names
 // stored in no order, against the same names stored in name order.
+#include "AppDir.h"
 #include "Database.h"
 #include "FailingPrompter.h"
+#include "ListeNoms.h"
 #include "Median.h"
 #include "NumericLocale.h"
 #include "Settings.h"
@@ -80,10 +82,12 @@ double shellMs(const QString& dbPath, const QString& sql, int runs) {
         runs);
 }
 
-// A fresh workspace in home, the program's from now on; the path of its database.
+// A fresh workspace in home, the program's from now on; the path of its database. The
+// program folder is kept once chosen, so it is chosen again from SOTRIX_HOME.
 QString freshWorkspace(const QTemporaryDir& home) {
     using namespace sotrix;
     qputenv("SOTRIX_HOME", QFile::encodeName(home.path()));
+    resetAppDir();
     const QString dbPath = home.filePath(QStringLiteral("sotrix.mdb"));
     if (!QFile::copy(QStringLiteral(SOTRIX_DELIVERED_DB), dbPath)) fail("cannot copy the delivered database");
     QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
@@ -134,7 +138,10 @@ void longNames() {
             column->grab();
         },
         kLongRuns);
-    if (state().nbWaypoints != 5 || state().nbTraces != 5) fail("the lists do not hold every long name");
+    const QList<ListeNoms*> lists = column->findChildren<ListeNoms*>();
+    if (state().nbWaypoints != 5 || state().nbTraces != 5 || lists.size() != 2 ||
+        std::any_of(lists.begin(), lists.end(), [](const ListeNoms* l) { return l->count() != 5; }))
+        fail("the lists do not hold every long name");
     const QString queries = QStringLiteral(
         "select Id_point, Nom, Selected from Points where Trace = 0 order by Nom, Id_point; "
         "select Id_trace, Nom, Selected from Trace order by Nom, Id_trace;");
@@ -197,11 +204,7 @@ int main(int argc, char** argv) {
     state().prompter = std::make_shared<bench::FailingPrompter>("bench_lists");
 
     QTemporaryDir home;
-    qputenv("SOTRIX_HOME", QFile::encodeName(home.path()));
-    const QString dbPath = home.filePath(QStringLiteral("sotrix.mdb"));
-    if (!QFile::copy(QStringLiteral(SOTRIX_DELIVERED_DB), dbPath)) fail("cannot copy the delivered database");
-    QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
-    options();
+    const QString dbPath = freshWorkspace(home);
 
     QRandomGenerator rng(1789);
     {
