@@ -37,13 +37,17 @@ public:
     // The Layer elements below layer, itself included: room enough for the walk's records,
     // so that the list of a large document is never copied as it grows.
     std::size_t count(pugi::xml_node layer) const {
-        std::size_t n = 0;
-        std::vector<pugi::xml_node> todo{layer};
-        while (!todo.empty()) {
-            const pugi::xml_node l = todo.back();
-            todo.pop_back();
+        std::size_t n = 1;
+        // Down to the first child layer, else on to the next sibling layer, else back up:
+        // document order through the parent links, at any depth without a stack.
+        for (pugi::xml_node l = nextLayer(layer.first_child()); l;) {
             ++n;
-            for (pugi::xml_node c = nextLayer(l.first_child()); c; c = nextLayer(c.next_sibling())) todo.push_back(c);
+            if (const pugi::xml_node c = nextLayer(l.first_child())) {
+                l = c;
+                continue;
+            }
+            while (l != layer && !nextLayer(l.next_sibling())) l = l.parent();
+            l = l == layer ? pugi::xml_node() : nextLayer(l.next_sibling());
         }
         return n;
     }
