@@ -46,6 +46,8 @@ bool compareScreenSizes(frmAccueil& form, const MapData& data, const QString& da
         std::vector<double> ours, floors, rFloor, wallFloor;
         long long rows = 0;
         for (int run = 0; run < kRuns; ++run) {
+            // A redraw of an unchanged view draws nothing: each run wipes the picture first.
+            form.picture1()->cls();
             const Time o = timed([&] { form.redraw(); });
             const Time f = timed([&] { rows = floor.read(); });
             redraws[s].push_back(o.wall);

@@ -86,6 +86,8 @@ bool compareViews(frmAccueil& form, const MapData& data, const QString& database
         PictureCheck worst;
         long long rows = 0;
         for (int run = 0; run < kRuns; ++run) {
+            // A redraw of an unchanged view draws nothing: each run wipes the picture first.
+            form.picture1()->cls();
             const Time o = timed([&] { form.redraw(); });
             const QImage picture = form.picture1()->image().copy();
             const Time f = timed([&] { rows = floor.read(); });
