@@ -199,11 +199,9 @@ TEST(RoundPenLine, PaintsThePixelsThePainterPaints) {
 }
 
 TEST(MapCanvasDiscs, DiscsLieWhereThePainterPutsThem) {
-    // Discs on a grid of centres moved at random: crowded enough that most land on ground
-    // their colour already covers, or scattered; on pictures at screen scales 1 and 1.5.
-    // Each disc may move by less than a pixel, no more. Discs in the selection's colour,
-    // drawn after the others, cover every other one of them, apart enough that no sliver
-    // of a disc thinner than that move decides a pixel's colour.
+    // Discs on a grid of centres moved at random, crowded or scattered, at screen scales 1
+    // and 1.5, may each move by less than a pixel, no more. The selection's discs cover every
+    // other one, apart enough that no sliver thinner than that move decides a pixel.
     const struct {
         double scale;
         int pen;
@@ -235,12 +233,9 @@ TEST(MapCanvasDiscs, DiscsLieWhereThePainterPutsThem) {
                 if (c.selection && centres[0].size() % 2) centres[1].push_back(centres[0].back());
             }
         const qint32 colours[2] = {0xFF0000, 0x00FF00};
-        {
-            MapCanvas::Painter painter(canvas);
-            for (const int selected : {0, 1}) {
-                canvas.setFill(true, colours[selected]);
-                painter.circles(centres[selected], c.radius, colours[selected]);
-            }
+        for (const int selected : {0, 1}) {
+            canvas.setFill(true, colours[selected]);
+            MapCanvas::Painter(canvas).circles(centres[selected], c.radius, colours[selected]);
         }
         QImage exact(canvas.image().size(), QImage::Format_RGB32);
         exact.fill(Qt::white);
@@ -253,10 +248,9 @@ TEST(MapCanvasDiscs, DiscsLieWhereThePainterPutsThem) {
                 for (const QPointF& p : centres[selected]) painter.drawEllipse(p * c.scale, c.radius * c.scale, c.radius * c.scale);
             }
         }
-        const test::PictureCheck check = test::checkDiscs(canvas.image(), exact);
-        EXPECT_TRUE(check.discsFaithful()) << "pen " << c.pen << ", radius " << c.radius << ", spacing " << c.spacing
-                                           << " at " << c.scale << ": " << check.differing - check.byDiscs << " of "
-                                           << check.differing << " pixels differing not along a disc's edge";
+        const test::PictureCheck check = test::checkPicture(canvas.image(), exact, exact);
+        EXPECT_EQ(check.byDiscs, check.differing)
+            << "pen " << c.pen << ", radius " << c.radius << ", spacing " << c.spacing << " at " << c.scale;
     }
     if (here == 1) test::lanceAEchelle(1.5);
 }

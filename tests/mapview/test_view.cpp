@@ -192,15 +192,16 @@ TEST_F(MapviewTest, AResizeBeforeAnyViewBuildsNone) {
     EXPECT_EQ(form->tailleVue, 0);
 }
 
-// Asks for a redraw from inside the rendering, as a timer could while it is awaited.
-class ReentrantRenderer : public ReferenceRenderer {
+// Paints the reference layer green. Given a form, asks it for a redraw from inside the first
+// rendering, as a timer could while it is awaited.
+class GreenRenderer : public ReferenceRenderer {
 public:
-    explicit ReentrantRenderer(frmAccueil& form) : form_(form) {}
+    explicit GreenRenderer(frmAccueil* form = nullptr) : form_(form) {}
     void render(double, double, double, double, QSize, const QString& imagePath) override {
         ++calls;
         EXPECT_FALSE(inside) << "renderer entered twice";
         inside = true;
-        if (calls == 1) form_.redraw();
+        if (calls == 1 && form_) form_->redraw();
         QImage img(4, 4, QImage::Format_RGB32);
         img.fill(Qt::green);
         img.save(imagePath, "PNG");
@@ -210,11 +211,11 @@ public:
     bool inside = false;
 
 private:
-    frmAccueil& form_;
+    frmAccueil* form_;
 };
 
 TEST_F(MapviewTest, ARedrawAskedForDuringARedrawRunsAfterIt) {
-    auto renderer = std::make_shared<ReentrantRenderer>(*form);
+    auto renderer = std::make_shared<GreenRenderer>(form.get());
     form->setReferenceRenderer(renderer);
     ReferenceLayer ref;
     ref.coucheRef = QStringLiteral("fond.shp");
@@ -227,16 +228,6 @@ TEST_F(MapviewTest, ARedrawAskedForDuringARedrawRunsAfterIt) {
     EXPECT_EQ(pixelAt(5, 5), QColor(Qt::green));
 }
 
-// Paints the reference layer green.
-class GreenRenderer : public ReferenceRenderer {
-public:
-    void render(double, double, double, double, QSize, const QString& imagePath) override {
-        QImage img(4, 4, QImage::Format_RGB32);
-        img.fill(Qt::green);
-        img.save(imagePath, "PNG");
-    }
-};
-
 // The picture's cache key moves with any paint on it: a redraw drew when it moved. After
 // each change the redraw draws, and a second one, with nothing changed, does not.
 TEST_F(MapviewTest, ARedrawDrawsOnlyWhenSomethingItDrawsHasChanged) {
@@ -244,12 +235,10 @@ TEST_F(MapviewTest, ARedrawDrawsOnlyWhenSomethingItDrawsHasChanged) {
     addTrack(QStringLiteral("t"), {{0, 0}, {200, 100}});
     form->setReferenceRenderer(std::make_shared<GreenRenderer>());
     ReferenceLayer fond;
-    fond.refMaxX = 10, fond.refMaxY = 10;
-    auto couche = [&](const char* path) { fond.coucheRef = QString::fromLatin1(path), form->setReferenceLayer(fond); };
-    couche("fond.shp");
-    auto basculeSansClic = [](QCheckBox* b) {
-        const QSignalBlocker bloque(b);
-        b->setChecked(!b->isChecked());
+    fond.coucheRef = QStringLiteral("fond.shp"), fond.refMaxX = 10, fond.refMaxY = 10;
+    form->setReferenceLayer(fond);
+    const auto bascule = [this](const char* nom) {
+        return [this, nom] { const QSignalBlocker bloque(box(nom)); box(nom)->setChecked(!box(nom)->isChecked()); };
     };
     const struct {
         const char* what;
@@ -259,18 +248,14 @@ TEST_F(MapviewTest, ARedrawDrawsOnlyWhenSomethingItDrawsHasChanged) {
         {"nothing", [] {}, false},
         {"the view", [&] { form->centreX += 1; }},
         {"the symbol size", [&] { form->tailleSymbole *= 2; }},
-        {"the canvas size",
-         [&] {
-             canvas->setFixedSize(canvas->size() + QSize(10, 10));
-             QApplication::processEvents();
-         }},
-        {"the tracks box", [&] { basculeSansClic(box("chkTrace")); }},
-        {"the waypoints box", [&] { basculeSansClic(box("chkWaypoint")); }},
-        {"the reference box", [&] { basculeSansClic(box("chkRef")); }},
+        {"the canvas size", [&] { canvas->setFixedSize(canvas->size() + QSize(10, 10)); QApplication::processEvents(); }},
+        {"the tracks box", bascule("chkTrace")},
+        {"the waypoints box", bascule("chkWaypoint")},
+        {"the reference box", bascule("chkRef")},
         {"the colour", [] { state().paramCouleur ^= 0xFF; }},
         {"the selection colour", [] { state().paramCouleurSel ^= 0xFF; }},
         {"the size factor", [] { state().facteurTaille *= 2; }},
-        {"the reference layer", [&] { couche("autre.shp"); }},
+        {"the reference layer", [&] { fond.coucheRef = QStringLiteral("autre.shp"), form->setReferenceLayer(fond); }},
         {"the reference renderer", [&] { form->setReferenceRenderer(std::make_shared<GreenRenderer>()); }},
         {"a write by the program", [&] { insertWaypoint(QStringLiteral("b"), 5, 5); }},
         {"a write by another connection",

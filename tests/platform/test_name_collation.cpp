@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,16 +103,12 @@ TEST(NameCollation, SortKeysCompareAsTheNames) {
     std::vector<std::string> names{std::string("a\0b", 3), std::string("a", 1), std::string("a\0", 2),
                                    std::string("a\xC3", 2), std::string("a\xFF", 2), std::string("a\xC3\xA9\xFF", 4)};
     for (const QString& n : kNames) names.push_back(n.toStdString());
-    auto sign = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
     std::vector<std::string> keys;
     for (const std::string& n : names) ajouteCleNom(n, keys.emplace_back());
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = 0; j < names.size(); ++j) {
-            const std::string &a = keys[i], &b = keys[j];
-            const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-            EXPECT_EQ(sign(c != 0 ? c : int(a.size()) - int(b.size())), sign(compareNoms(names[i], names[j])))
-                << names[i] << " / " << names[j];
-            EXPECT_TRUE(c != 0 || a == b) << names[i] << " / " << names[j] << ": one key begins the other";
+            EXPECT_EQ(keys[i] <=> keys[j], compareNoms(names[i], names[j]) <=> 0) << names[i] << " / " << names[j];
+            EXPECT_TRUE(keys[i] == keys[j] || !keys[i].starts_with(keys[j])) << names[i] << " begins with " << names[j];
         }
 }
 

@@ -1,6 +1,6 @@
-// The dialogs from the keyboard alone, on a real screen: Return and keypad Enter press
-// the button that has the focus, Tab follows each form from top to bottom, and a tool
-// window that closes gives the focus back to the control that opened it.
+// The dialogs from the keyboard alone: Return and keypad Enter press the button that has
+// the focus, Tab follows each form from top to bottom, and a tool window that closes gives
+// the focus back to the control that opened it.
 
 #include "Database.h"
 #include "FileMenu.h"
@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         loadOptions();
+        state().reachability = std::make_shared<FixedReachability>(true);
         window = std::make_unique<frmAccueil>();
         window->setGeometry(80, 80, 1000, 750);
         window->show();
@@ -48,22 +49,17 @@ protected:
     // first control the focus.
     QPointer<QWidget> dialogue(const char* titre, const std::function<void()>& ouvre) {
         ouvre();
-        QWidget* found = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == QString::fromUtf8(titre)) found = w;
-        if (found) {
-            found->activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([found] {
-                return QGuiApplication::focusWindow() == found->windowHandle() && QApplication::focusWidget();
-            })) << titre;
-        }
-        return found;
+            if (w->isVisible() && w->windowTitle() == QString::fromUtf8(titre)) {
+                w->activateWindow();
+                EXPECT_TRUE(QTest::qWaitFor([w] {
+                    return QGuiApplication::focusWindow() == w->windowHandle() && QApplication::focusWidget();
+                })) << titre;
+                return w;
+            }
+        return nullptr;
     }
-    // The object name of the control that has the focus.
-    static QString focus() {
-        const QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
+    static QString focus() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : ""; }
     // Escape on a dialog still shown; the main window is given back.
     void ferme(QPointer<QWidget>& d) {
         if (d && d->isVisible()) QTest::keyClick(d, Qt::Key_Escape);
@@ -88,21 +84,16 @@ TEST_F(DialogKeys, ReturnPressesTheButtonThatHasTheFocus) {
     const auto demande = [this](PromptKind kind) {
         return [this, kind] { return prompts->prompts().size() == 1 && prompts->prompts().front().kind == kind; };
     };
-    // The date tool opens with a Space on its button.
-    const auto ouvreDate = [this] {
-        auto* date = window->findChild<QToolButton*>(QStringLiteral("cmdSelectDate"));
-        date->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(date, Qt::Key_Space);
-    };
     const Row rows[] = {
         {"Options de Sotrix", [this] { window->gpsOptions_Click(); }, "cmdAnnuler", {}, {}},
-        {"Sélection sur la date", ouvreDate, "cmdAnnuler", {}, {}, "", "cmdSelectDate"},
-        {"Fichier de configuration WMS",
+        {"Sélection sur la date",  // opened with a Space on its button
          [this] {
-             state().reachability = std::make_shared<FixedReachability>(true);
-             outilsWMS_Click(window.get());
+             auto* date = window->findChild<QToolButton*>(QStringLiteral("cmdSelectDate"));
+             date->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(date, Qt::Key_Space);
          },
-         "cmdRécupérer", {},
+         "cmdAnnuler", {}, {}, "", "cmdSelectDate"},
+        {"Fichier de configuration WMS", [this] { outilsWMS_Click(window.get()); }, "cmdRécupérer", {},
          [this] { return prompts->texts() == QStringList{QStringLiteral("Vous devez saisir l'adresse du serveur WMS.")}; }},
         {"Informations fichier", [this] { outilsInfo_Click(window.get()); }, "cmd_destination",
          [this] { prompts->answerOpen(std::nullopt); }, demande(PromptKind::OpenFile)},
@@ -127,10 +118,7 @@ TEST_F(DialogKeys, ReturnPressesTheButtonThatHasTheFocus) {
             if (row.repond) row.repond();
             QTest::keyClick(bouton, clavier ? Qt::Key_Enter : Qt::Key_Return, clavier);
             EXPECT_TRUE(row.fait ? row.fait() : !d || !d->isVisible());
-            if (row.retour) {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return focus() == QString::fromUtf8(row.retour); }))
-                    << "the focus is on " << focus().toStdString();
-            }
+            EXPECT_TRUE(!row.retour || QTest::qWaitFor([&] { return focus() == row.retour; })) << qPrintable(focus());
             ferme(d);
         }
     }
@@ -144,10 +132,9 @@ TEST_F(DialogKeys, TabFollowsTheFormFromTopToBottom) {
     } rows[] = {
         {"Importation fichier",
          [this] {
-             const QString csv = path(QStringLiteral("colonnes.csv"));
-             QFile f(csv);
+             QFile f(path(QStringLiteral("colonnes.csv")));
              ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("Nom;X;Y\r\nGare;150000;170000\r\n") > 0 && f.flush());
-             ASSERT_TRUE(ouvreFrmImport(csv, typefichier::kOuvrirCsvPointVirgule));
+             ASSERT_TRUE(ouvreFrmImport(f.fileName(), typefichier::kOuvrirCsvPointVirgule));
          },
          {"Combo_nom", "Combo_x", "Combo_y", "txtSep", "Combo_projection", "ouvrir_dbf", "annuler_dbf", "Combo_nom"}},
         {"Options de l'enregistrement", [] { fichierEnregistrer_Click(); },

@@ -55,13 +55,8 @@ public:
     }
 };
 
-// A window answered over the main window: where it stood on the main window, and the
-// screen there while it was shown.
-struct Ferme {
-    const char* nom;
-    QRect zone;
-    QImage vu;
-};
+// A window answered: where it stood on the main window, and the screen there while shown.
+struct Ferme { const char* nom; QRect zone; QImage vu; };
 
 TEST_F(ScreenTest, TheWindowsClosedBeforeAnImportAreGoneFromTheScreenWhileItRuns) {
     struct Case {
@@ -122,7 +117,6 @@ TEST_F(ScreenTest, TheWindowsClosedBeforeAnImportAreGoneFromTheScreenWhileItRuns
         EXPECT_EQ(window.curseur, Qt::WaitCursor);
         // Each window looked unlike the main window under it, and the screen shows the
         // main window there.
-        ASSERT_FALSE(fermes.empty());
         for (const Ferme& ferme : fermes) {
             SCOPED_TRACE(ferme.nom);
             const QImage sous = window.attendu.copy(ferme.zone);

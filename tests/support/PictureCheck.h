@@ -9,23 +9,17 @@
 namespace sotrix::test {
 
 struct PictureCheck {
-    // The pixels that differ, the pixels the exact picture draws (not white), and the
-    // differing pixels that lie off its drawing (no pixel it draws within one pixel).
-    long long differing = 0, drawn = 0, offDrawing = 0;
-    // Of the differing pixels, those a disc moved by less than a pixel accounts for: within
-    // one pixel of the exact picture's discs, its colour in each picture having a pixel of
-    // it within one pixel in the other.
-    long long byDiscs = 0;
-    // Identical, or differing along the discs' edges as moved discs make it, and elsewhere
-    // beside what it draws in at most 0.5 % of the drawn pixels.
+    // The pixels that differ, the pixels the exact picture draws (not white), the differing
+    // pixels off its drawing (none it draws within one pixel), and those a disc moved by less
+    // than a pixel accounts for (within one pixel of the exact picture's discs, the colour of
+    // each picture there having a pixel of it within one pixel in the other).
+    long long differing = 0, drawn = 0, offDrawing = 0, byDiscs = 0;
+    // Identical but for moved discs, and elsewhere differing beside what it draws in at
+    // most 0.5 % of the drawn pixels.
     bool faithful() const { return offDrawing == 0 && (differing - byDiscs) * 200 <= drawn; }
-    // Differing only along the discs' edges, as moved discs make it.
-    bool discsFaithful() const { return differing == byDiscs; }
 };
 
 // discs: the exact picture's discs drawn alone on white, or a null image when it has none.
 PictureCheck checkPicture(const QImage& ours, const QImage& exact, const QImage& discs = QImage());
-// A picture of discs alone against the exact one.
-inline PictureCheck checkDiscs(const QImage& ours, const QImage& exact) { return checkPicture(ours, exact, exact); }
 
 }  // namespace sotrix::test
