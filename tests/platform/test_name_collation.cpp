@@ -108,7 +108,7 @@ TEST(NameCollation, SortKeysCompareAsTheNames) {
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = 0; j < names.size(); ++j) {
             EXPECT_EQ(keys[i] <=> keys[j], compareNoms(names[i], names[j]) <=> 0) << names[i] << " / " << names[j];
-            EXPECT_TRUE(keys[i] == keys[j] || !keys[i].starts_with(keys[j])) << names[i] << " begins with " << names[j];
+            EXPECT_TRUE(keys[i] == keys[j] || !keys[i].starts_with(keys[j])) << names[i] << " / " << names[j];
         }
 }
 
