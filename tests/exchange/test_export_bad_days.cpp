@@ -377,8 +377,8 @@ QString rights(const QString& file) {
            runProgram(QStringLiteral("getfattr"), {QStringLiteral("-d"), QStringLiteral("--absolute-names"), file}).out;
 }
 
-// What stands at a name: its type, inode and device numbers, through its links and of the
-// name itself.
+// What stands at a name: its own type and inode, and the type, inode and device numbers
+// of what its links lead to.
 std::array<quint64, 5> identity(const QString& file) {
     struct stat name {}, end {};
     ::lstat(QFile::encodeName(file).constData(), &name);
@@ -403,7 +403,7 @@ bool makeNode(const QString& file, Stands kind) {
     }
 }
 
-// Marks file immutable, as chattr +i does.
+// chattr +i
 void makeImmutable(const QString& file) {
     QFile f(file);
     int flags = 0;

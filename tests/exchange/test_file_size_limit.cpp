@@ -36,12 +36,10 @@ protected:
             out << prompts->texts();
             sendAll(fd, bytes);
         });
-        const QByteArray bytes = child.finish();
-        if (!child.exitedCleanly()) return std::nullopt;
         QStringList messages;
-        QDataStream in(bytes);
+        QDataStream in(child.finish());
         in >> messages;
-        return messages;
+        return child.exitedCleanly() ? std::optional(messages) : std::nullopt;
     }
 };
 
@@ -67,15 +65,10 @@ TEST_F(FileSizeLimitTest, AWritePastTheLimitEndsInTheFailureMessage) {
         QString start = {};     // how the message starts otherwise; "" for a silent failure
     } rows[] = {
         {"a GPX save", 1024, save(typefichier::kEnregistrerGpx, "x.gpx"), {QStringLiteral("x.gpx")}},
-        {"a set", 1024, save(typefichier::kEnregistrerShapefile, "s.shp"),
-         {QStringLiteral("s_w.shp"), QStringLiteral("s_w.dbf"), QStringLiteral("s_tl.shp"), QStringLiteral("s_tl.dbf")}},
+        {"a set", 1024, save(typefichier::kEnregistrerShapefile, "s.shp"), QStringLiteral("s_w.shp s_w.dbf s_tl.shp s_tl.dbf").split(u' ')},
         {"a compaction", rlim_t(QFileInfo(db).size() / 2), [] { compacteDb(); }},
         {"an import", rlim_t(QFileInfo(db).size()),
-         [import] {
-             state().nomFichier = import;
-             state().typeFichier = typefichier::kOuvrirGpx;
-             importeFichier(false);
-         },
+         [import] { state().nomFichier = import; state().typeFichier = typefichier::kOuvrirGpx; importeFichier(false); },
          {}, QStringLiteral("Une erreur est survenue lors de l'importation du fichier '") + import + "'.\n"},
     };
     for (const auto& row : rows) {

@@ -2,16 +2,10 @@
 // writes only to a terminal, a live receiver gives what it sent by the time limit, and a
 // send may take its line time, while a port that takes nothing still fails.
 
+#include "test_export_fixture.h"
 #include "test_gps_fixture.h"
 
-#include "Database.h"
-#include "GpsTransfer.h"
-#include "State.h"
-
 #include <QElapsedTimer>
-#include <QFile>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
@@ -26,9 +20,6 @@ namespace {
 
 const QString kSendFailed = QStringLiteral("Une erreur s'est produite lors du transfert vers le GPS.\n"
                                            "Vérifier que le gps est bien allumé et connecté au port COM1.");
-const QString kNoData = QStringLiteral(
-    "Une erreur est survenue lors du téléchargement depuis le GPS.\nVérifiez que le GPS est connecté à l'ordinateur "
-    "et que le port de communication (série ou USB) spécifié dans les options de l'application est correct.");
 
 class GpsPorts : public GpsTest {
 protected:
@@ -41,32 +32,29 @@ protected:
                  {count});
         state().nbWaypoints = count;
     }
-    static QByteArray contents(const QString& file) {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
-    }
 };
 
 enum class Port { Missing, File, Pipe, Live, AtLineSpeed, Blocked };
 
 TEST_F(GpsPorts, TransfersWriteOnlyToReceiversAndEndWhenNothingMoves) {
+    const auto up = GpsDirection::Upload, down = GpsDirection::Download;
     const struct {
         const char* name;
         GpsDirection direction;
         Port port;
         QString message;  // the last one
     } rows[] = {
-        {"send to a name where nothing is", GpsDirection::Upload, Port::Missing, kSendFailed},
-        {"send to a plain file", GpsDirection::Upload, Port::File, kSendFailed},
-        {"send to a pipe", GpsDirection::Upload, Port::Pipe, kSendFailed},
-        {"download from a plain file", GpsDirection::Download, Port::File,
-         kNoData + QStringLiteral("\nCannot open serial port '%1': ") + QString::fromLocal8Bit(std::strerror(ENOTTY))},
-        {"live receiver past the time limit", GpsDirection::Download, Port::Live,
-         QStringLiteral("Téléchargement terminé.")},
-        {"send longer than the time limit at the line's speed", GpsDirection::Upload, Port::AtLineSpeed,
-         QStringLiteral("Transfert terminé.")},
-        {"send larger than the line's buffer to a port that takes nothing", GpsDirection::Upload, Port::Blocked,
-         kSendFailed},
+        {"send to a name where nothing is", up, Port::Missing, kSendFailed},
+        {"send to a plain file", up, Port::File, kSendFailed},
+        {"send to a pipe", up, Port::Pipe, kSendFailed},
+        {"download from a plain file", down, Port::File,
+         QStringLiteral("Une erreur est survenue lors du téléchargement depuis le GPS.\nVérifiez que le GPS est connecté à "
+                        "l'ordinateur et que le port de communication (série ou USB) spécifié dans les options de "
+                        "l'application est correct.\nCannot open serial port '%1': ") +
+             QString::fromLocal8Bit(std::strerror(ENOTTY))},
+        {"live receiver past the time limit", down, Port::Live, QStringLiteral("Téléchargement terminé.")},
+        {"send longer than the time limit at the line's speed", up, Port::AtLineSpeed, QStringLiteral("Transfert terminé.")},
+        {"send larger than the line's buffer to a port that takes nothing", up, Port::Blocked, kSendFailed},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -91,8 +79,7 @@ TEST_F(GpsPorts, TransfersWriteOnlyToReceiversAndEndWhenNothingMoves) {
             device = path(QStringLiteral("receiver.fifo"));
             ASSERT_EQ(::mkfifo(QFile::encodeName(device).constData(), 0644), 0);
             break;
-        case Port::Live:
-            // One fix a second for longer than the limit: the silence never comes.
+        case Port::Live:  // one fix a second for longer than the limit: the silence never comes
             limits.nmeaTimeoutMs = 2500;
             pty.sendForever(1000, nmeaFix);
             break;
@@ -105,8 +92,8 @@ TEST_F(GpsPorts, TransfersWriteOnlyToReceiversAndEndWhenNothingMoves) {
             pty.drain(11520);
             break;
         case Port::Blocked:
-            // 60 kB at 19200 baud: a minute for the whole send, 1.5 s for the first byte.
-            // The line's output is suspended for as long as the test holds it: not a byte leaves.
+            // 60 kB at 19200 baud: a minute for the whole send, 1.5 s for the first byte; the
+            // line's output is suspended while the test holds it.
             limits.nmeaTimeoutMs = 1500;
             receiver(3, 1, 5);
             seedWaypoints(1500);
@@ -117,10 +104,9 @@ TEST_F(GpsPorts, TransfersWriteOnlyToReceiversAndEndWhenNothingMoves) {
         }
         setCom(1, device);
         const QStringList before = snapshot();
-
         QElapsedTimer run;
         run.start();
-        if (row.direction == GpsDirection::Upload) envoieGps(true, true, false, limits);
+        if (row.direction == up) envoieGps(true, true, false, limits);
         else telechargeGps(true, true, true, limits);
         const qint64 took = run.elapsed();
 
@@ -140,17 +126,15 @@ TEST_F(GpsPorts, TransfersWriteOnlyToReceiversAndEndWhenNothingMoves) {
             EXPECT_LT(took, limiteEnvoiMs(limits.nmeaTimeoutMs, 1500 * 39, 5));  // stopped before the send's limit
             ::close(held);
             break;
-        default:
-            // Nothing of the workspace, the exchange file or what stands at the name changed.
+        default:  // nothing of the workspace, the exchange file or what stands at the name changed
             EXPECT_EQ(snapshot(), before);
-            EXPECT_EQ(contents(exchange), "old exchange file");
+            EXPECT_EQ(readBytes(exchange), "old exchange file");
             EXPECT_EQ(::stat(QFile::encodeName(device).constData(), &st) == 0, row.port != Port::Missing);
-            EXPECT_EQ(row.port == Port::File, S_ISREG(st.st_mode) && contents(device) == nmeaLog());
+            EXPECT_EQ(row.port == Port::File, S_ISREG(st.st_mode) && readBytes(device) == nmeaLog());
             EXPECT_EQ(row.port == Port::Pipe, S_ISFIFO(st.st_mode));
         }
-        for (const QString& name : {QStringLiteral("receiver.nmea"), QStringLiteral("receiver.fifo"),
-                                    QStringLiteral("gps.gpx"), QStringLiteral("out.log"), QStringLiteral("error.log")})
-            QFile::remove(path(name));
+        for (const char* name : {"receiver.nmea", "receiver.fifo", "gps.gpx", "out.log", "error.log"})
+            QFile::remove(path(QString::fromLatin1(name)));
         receiver(3);
     }
 }

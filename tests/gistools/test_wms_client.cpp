@@ -140,10 +140,7 @@ TEST_F(WmsRetrieval, EachServerScriptGivesItsListOrItsMessage) {
         prompts->clear();
         const test::PeakGrowth peak;
         retrieve(flood ? flood->url(QStringLiteral("/wms?x=1")) : one.url(QStringLiteral("/wms?x=1")));
-        if (flood) {
-            // The client holds no more than its limit for long, whatever the server sends.
-            EXPECT_LT(peak.bytes(), 2 * kTailleMaxCapabilities + (16 << 20));
-        }
+        EXPECT_LT(flood ? peak.bytes() : 0, 2 * kTailleMaxCapabilities + (16 << 20)) << "the client held more than its limit";
         EXPECT_EQ(lines(), c.lines);
         EXPECT_EQ(prompts->texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         if (flood) continue;

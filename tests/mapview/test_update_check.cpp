@@ -89,8 +89,7 @@ TEST_F(UpdateCheck, EveryFailureWarnsOnceFromTheMenuAndSaysNothingAtStartUp) {
             prompts->clear();
             const PeakGrowth peak;
             EXPECT_EQ(check(manual), std::vector<Outcome>{Outcome::Failed});
-            // Whatever the server sends, the check holds no more than its limit for long.
-            EXPECT_LT(peak.bytes(), 2 * UpdateChecker::kMaxBody + (16 << 20));
+            EXPECT_LT(peak.bytes(), 2 * UpdateChecker::kMaxBody + (16 << 20)) << "the check held more than its limit";
             QTest::qWait(manual ? 0 : 400);  // nothing comes later either
             EXPECT_EQ(prompts->texts(),
                       manual ? QStringList{QString::fromUtf8(kMsgMajEchec)} : QStringList());

@@ -121,13 +121,11 @@ TEST_F(WorkspaceLockTest, OneProgramPerWorkspace) {
         Holder first(*prompts, row.otherWorkspace ? other.path() : home(), false, row.umask077);
         ASSERT_TRUE(first.started());
         if (row.killed) first.kill();
+        ASSERT_TRUE(row.leftover != Links || QFile(outside).open(QIODevice::WriteOnly));
         for (const QString& name : copie) {
             QFile::remove(name);
             ASSERT_TRUE(row.leftover != Files || QFile(name).open(QIODevice::WriteOnly));
-        }
-        if (row.leftover == Links) {
-            ASSERT_TRUE(QFile(outside).open(QIODevice::WriteOnly));
-            for (const QString& name : copie) ASSERT_TRUE(QFile::link(outside, name));
+            ASSERT_TRUE(row.leftover != Links || QFile::link(outside, name));
         }
         prompts->clear();
         FileWatch watch(path(QStringLiteral("sotrix.mdb")));

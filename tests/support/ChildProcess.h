@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -18,22 +17,18 @@ namespace sotrix::test {
 
 // Writes all of bytes to fd, or as much as it takes.
 inline void sendAll(int fd, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n <= 0) return;
-        done += n;
-    }
+    for (qsizetype done = 0, n = 0; done < bytes.size(); done += n)
+        if ((n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done))) <= 0) return;
 }
 
 // body runs in the child and may write to the pipe it is given; the child ends with _exit,
-// so that nothing of the parent's is cleaned up twice.
+// so that nothing of the parent's is cleaned up twice. Every wait lasts a minute at most.
 class Child {
 public:
     explicit Child(const std::function<void(int)>& body) {
         int p[2];
         if (::pipe2(p, O_CLOEXEC) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
+        if ((pid_ = ::fork()) == 0) {
             ::close(p[0]);
             body(p[1]);
             ::_exit(0);
@@ -52,13 +47,13 @@ public:
     void kill() const {
         if (pid_ > 0) ::kill(pid_, SIGKILL);
     }
-    // The next byte the child writes (a minute at most); 0 at its end.
+    // The next byte the child writes; 0 at its end.
     char next() {
         char c = 0;
         pollfd p{fd_, POLLIN, 0};
         return ::poll(&p, 1, 60000) > 0 && ::read(fd_, &c, 1) == 1 ? c : 0;
     }
-    // What the child writes until it closes the pipe (a minute at most).
+    // What the child writes until it closes the pipe.
     QByteArray readAll() {
         QByteArray got;
         char buf[4096];
@@ -66,7 +61,7 @@ public:
         for (ssize_t n; started() && ::poll(&p, 1, 60000) > 0 && (n = ::read(fd_, buf, sizeof buf)) > 0;) got.append(buf, n);
         return got;
     }
-    // Waits for the end (a minute at most), kills the child and returns what it wrote.
+    // Waits for the end, kills the child and returns what it wrote.
     QByteArray finish() {
         if (!started()) return {};
         const QByteArray got = readAll();

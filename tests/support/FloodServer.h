@@ -1,8 +1,6 @@
 #pragma once
-// An HTTP server on 127.0.0.1, in a thread of its own as a server on another machine would
-// be: every request gets a 200 head and a body of so many spaces, written as fast as the
-// client takes them. It holds no more than a piece itself, so that what a test measures
-// is what the client keeps.
+// An HTTP server on 127.0.0.1, in a thread of its own: every request gets a 200 head and a
+// body of so many spaces as fast as the client takes them, the server holding one piece.
 
 #include <QString>
 #include <QTcpServer>
